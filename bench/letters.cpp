@@ -279,6 +279,26 @@ QByteArray ModeleTexte(int Paragraphs, int Words)
     return html + "</body></html>";
 }
 
+// A model of Levels tables nested one in the other's only cell, the
+// innermost holding Words words of eight letters.
+QByteArray ModeleImbrique(int Levels, int Words)
+{
+    QByteArray html = "<html><body>" + QByteArray("<table><tr><td>").repeated(Levels);
+    for (int w = 0; w < Words; ++w)
+        html += "courrier ";
+    return html + QByteArray("</td></tr></table>").repeated(Levels) + "</body></html>";
+}
+
+// A model of one paragraph of Letters letters joined by no-break spaces: a
+// single word to the layout.
+QByteArray ModeleInsecable(int Letters)
+{
+    QByteArray html = "<html><body><p>a";
+    for (int l = 1; l < Letters; ++l)
+        html += "\u00a0a";
+    return html + "</p></body></html>";
+}
+
 // What the letters form waits for when a model is chosen: the file read,
 // then laid out in pages. A model that reading refuses is reported as such.
 void MiseEnPage(benchmark::State &state, const QByteArray &bytes)
@@ -312,6 +332,18 @@ void BM_MiseEnPageTexte(benchmark::State &state)
     MiseEnPage(state, ModeleTexte(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
 }
 
+// Arguments: the tables' levels, the words of the innermost cell.
+void BM_MiseEnPageImbrique(benchmark::State &state)
+{
+    MiseEnPage(state, ModeleImbrique(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
+// Argument: the letters of the one word.
+void BM_MiseEnPageInsecable(benchmark::State &state)
+{
+    MiseEnPage(state, ModeleInsecable(static_cast<int>(state.range(0))));
+}
+
 // A merge takes a fifth of a second or more: a warm-up (fonts, the PDF
 // writer's first page) first.
 BENCHMARK(BM_Publipostage500)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(1);
@@ -337,6 +369,20 @@ BENCHMARK(BM_MiseEnPageTexte)
     ->Args({19000, 1})
     ->Args({1000, 45})
     ->Args({1, 45000});
+// Tables nested past what reading accepts and the deepest it accepts, with
+// a word or a thousand words inside; a word of letters joined by no-break
+// spaces, past the longest and the longest accepted.
+BENCHMARK(BM_MiseEnPageImbrique)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({20, 1})
+    ->Args({16, 1})
+    ->Args({12, 1000})
+    ->Args({8, 1000})
+    ->Args({13, 1})
+    ->Args({6, 1000})
+    ->Args({1, 1000});
+BENCHMARK(BM_MiseEnPageInsecable)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(195000)->Arg(1000);
 
 } // namespace
 

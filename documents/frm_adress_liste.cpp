@@ -127,9 +127,8 @@ TFrmAdressListe::TFrmAdressListe(TFrmListSaiFre &Entete) : FEntete(Entete)
     CbxChxIntuleDoc->OnKeyPress = sansFrappe;
     BtnAjoutCcial->setEnabled(TFormOpeners::Instance().Has(formes::ListesDiverses));
     BtnAjoutCcial->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbCciauxRpt"_s));
-        InitCbxCcialRpt();
-        MajCbxCcialRpt();
+        AjoutDansListe(*Principal, u"TbCciauxRpt"_s, CbxCcialRpt, [this] { InitCbxCcialRpt(); },
+                       [this] { MajCbxCcialRpt(); });
     };
 }
 

@@ -122,8 +122,6 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_NomIdentifiant"_s, F.Nom1},
         {u"TbDoc_AffMentionTvaYN"_s, F.IdAffMentTvaYN},
         {u"TbDoc_NomTbTva"_s, F.IdNomTableTva},
-        {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
-        {u"TbDoc_PmtTotal_YN"_s, u"N"_s},
         {u"TbDoc_TransfFrToBl_YN"_s, u"N"_s},
         {u"TbDoc_TransfDvToFr_YN"_s, u"N"_s},
         {u"TbDoc_TransfBlToFr_YN"_s, u"N"_s},
@@ -140,7 +138,6 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_DateCreaDcIsoNoUpdt"_s, F.LgDateDocStd},
         {u"TbDoc_DateCreaDcStrNoUpdt"_s, F.LgDateStringDoc},
         {u"TbDoc_CodeMentionTva"_s, F.IdCodeMentionSiExo},
-        {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
         {u"TbDoc_RefExt2Tr"_s, F.IdReferenceExterne},
     };
     for (const auto &[colonne, valeur] : ColonnesResteDu(SansPaiement(total)))

@@ -230,7 +230,6 @@ private:
     void RemplirCombo(ui::ComboBox *Combo, const QString &Table);
     void SelectionnerCombo(ui::ComboBox *Combo, const QString &Cache, bool StoredId);
     void ChoixCombo(ui::ComboBox *Combo, const QString &Cache);
-    void ApresListe(ui::ComboBox *Combo);
     void Info(const QString &Text);
     void ErreurDlg(const QString &Text);
     void RetablirBlanc(ui::Edit *Edit);

@@ -296,27 +296,7 @@ void TFrmLwChxDoss::ChoixCombo(ui::ComboBox *Combo, const QString &Cache)
     X(Cache)->SetText(i < 0 || EstRepere(Combo->Text()) ? QString() : QString::number(Combo->Object(i)));
 }
 
-// A "+" button edits the combo's list, then the combo is filled again.
-void TFrmLwChxDoss::ApresListe(ui::ComboBox *Combo)
-{
-    if (Combo == CbxCivilite) {
-        InitCbxCiviliteD();
-        MajCbxCiviliteD();
-    } else if (Combo == CbxModPmt) {
-        InitCbxSModPmtDoss();
-        MajCbxSModPmtDoss();
-    } else if (Combo == CbxEch) {
-        InitCbxSEchPmtDoss();
-        MajCbxSEchPmtDoss();
-    } else if (Combo == CbxMentionsTva) {
-        InitCbxMentionsTvaExoDoss();
-        MajCbxMentionsTvaExoDoss();
-    } else {
-        InitCbxTvaD();
-        MajCbxTxTvaD();
-    }
-}
-
+// The combos filled and selected, on opening and after their "+".
 void TFrmLwChxDoss::InitCbxCiviliteD() { RemplirCombo(CbxCivilite, u"TbCivil"_s); }
 void TFrmLwChxDoss::MajCbxCiviliteD() { SelectionnerCombo(CbxCivilite, u"XQST_Doss_Civ"_s, TypSai == u"UPDATE"_s); }
 void TFrmLwChxDoss::InitCbxSModPmtDoss() { RemplirCombo(CbxModPmt, u"TbModPmt"_s); }
@@ -460,21 +440,30 @@ void TFrmLwChxDoss::ConnecterCombos()
         combo->OnChange = [this, combo, cache] { X(cache)->SetText(QString::number(std::max(0, combo->ItemIndex()))); };
 
     const bool listes = TFormOpeners::Instance().Has(formes::ListesDiverses);
-    const std::pair<ui::Button *, std::pair<ui::ComboBox *, QString>> plus[] = {
-        {BtnPlusCivilite, {CbxCivilite, u"TbCivil"_s}},
-        {BtnPlusModPmt, {CbxModPmt, u"TbModPmt"_s}},
-        {BtnPlusEch, {CbxEch, u"TbEch"_s}},
-        {BtnPlusMentionsTva, {CbxMentionsTva, u"TbMentionTva"_s}}};
-    for (const auto &[bouton, cible] : plus) {
-        bouton->setEnabled(listes);
-        bouton->OnClick = [this, combo = cible.first, table = cible.second] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(table));
-            ApresListe(combo);
+    using Etape = void (TFrmLwChxDoss::*)();
+    const struct {
+        ui::Button *Bouton;
+        ui::ComboBox *Combo;
+        QString Table;
+        Etape Remplir, Selectionner;
+    } plus[] = {
+        {BtnPlusCivilite, CbxCivilite, u"TbCivil"_s, &TFrmLwChxDoss::InitCbxCiviliteD, &TFrmLwChxDoss::MajCbxCiviliteD},
+        {BtnPlusModPmt, CbxModPmt, u"TbModPmt"_s, &TFrmLwChxDoss::InitCbxSModPmtDoss,
+         &TFrmLwChxDoss::MajCbxSModPmtDoss},
+        {BtnPlusEch, CbxEch, u"TbEch"_s, &TFrmLwChxDoss::InitCbxSEchPmtDoss, &TFrmLwChxDoss::MajCbxSEchPmtDoss},
+        {BtnPlusMentionsTva, CbxMentionsTva, u"TbMentionTva"_s, &TFrmLwChxDoss::InitCbxMentionsTvaExoDoss,
+         &TFrmLwChxDoss::MajCbxMentionsTvaExoDoss}};
+    for (const auto &p : plus) {
+        p.Bouton->setEnabled(listes);
+        p.Bouton->OnClick = [this, p] {
+            AjoutDansListe(*Principal, p.Table, p.Combo, [this, p] { (this->*p.Remplir)(); },
+                           [this, p] { (this->*p.Selectionner)(); });
         };
     }
     BtnPlusSerieTva->setEnabled(TFormOpeners::Instance().Has(formes::GestionTva));
     BtnPlusSerieTva->OnClick = [this] {
         TFormOpeners::Instance().Open(*Principal, formes::GestionTva);
-        ApresListe(CbxTvaDefaut);
+        InitCbxTvaD();
+        MajCbxTxTvaD();
     };
 }

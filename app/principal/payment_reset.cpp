@@ -34,13 +34,10 @@ void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
     const QString id = QuotedStr(QString::number(IdNumDoc));
     const std::optional<TMontant> total = TMontant::LireValeur(
         P.InterroX(u"SELECT TbDoc_Total_ttc FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + id));
-    const auto [paye, reste] = ColonnesResteDu(SansPaiement(total));
-    const std::pair<QString, QString> colonnes[] = {
-        {u"TbDoc_PmtTotal_YN"_s, u"N"_s}, {u"TbDoc_PmtAttente_YN"_s, u"N"_s}, {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
-        {u"TbDoc_Inf_reglt"_s, {}},       {u"TbDoc_Date_modif"_s, {}},       {u"TbDoc_DateRegltIso"_s, {}},
-        {u"TbDoc_DateRegltStr"_s, {}},    paye,                              reste,
-        {u"TbDoc_IdRlvPmt"_s, {}},        {u"TbDoc_TotalTtcRlvPmt"_s, {}},   {u"TbDoc_TotalDocsRlvPmt"_s, {}},
-    };
+    TColonnesPaiement colonnes = ColonnesResteDu(SansPaiement(total));
+    for (const char16_t *c : {u"TbDoc_Inf_reglt", u"TbDoc_Date_modif", u"TbDoc_DateRegltIso", u"TbDoc_DateRegltStr",
+                              u"TbDoc_IdRlvPmt", u"TbDoc_TotalTtcRlvPmt", u"TbDoc_TotalDocsRlvPmt"})
+        colonnes.emplace_back(QString::fromUtf16(c), QString());
     for (const auto &[colonne, valeur] : colonnes)
         P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + colonne + u" = "_s + QuotedStr(valeur) +
                              u" WHERE TbDoc_NmIdDoc = "_s + id);
@@ -57,8 +54,7 @@ void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
     // One statement for the whole group, however many documents it holds.
     P.ExeSqlX(table, u"UPDATE "_s + table +
-                         u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', TbDoc_PmtPartiel_YN = 'N', "
-                         u"TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, "
+                         u" SET TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, "
                          u"TbDoc_DateRegltStr = NULL, "_s +
                          AffectationsSansPaiementParLigne() +
                          u", TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "

@@ -51,7 +51,7 @@ const char *const kPictures[] = {
 // written on the next start.
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
+    QSaveFile file(platform::ReplacedFile(path));
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error("Écriture impossible : " + path.toStdString());
 }

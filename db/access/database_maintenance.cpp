@@ -43,7 +43,10 @@ void RemoveQuietly(const std::string &FileName)
     std::filesystem::remove(FileName, error);
 }
 
-std::string TempFileName(const std::string &FileName) { return FileName + ".tmp"; }
+// The rebuilt file is made beside the file it replaces, the one a link in
+// the database's place leads to: the link stays and the rename cannot
+// cross file systems.
+std::string TempFileName(const std::string &FileName) { return platform::ReplacedFile(FileName) + ".tmp"; }
 
 // The format version in the file's header; NaN when the header cannot be read.
 double HeaderVersion(const std::string &FileName)
@@ -117,7 +120,7 @@ void TKLDDatabase::RepairOnOpen()
 
 void TKLDDatabase::ReplaceWith(const std::string &RebuiltFileName)
 {
-    const std::string target = EffectiveFileName();
+    const std::string target = platform::ReplacedFile(EffectiveFileName());
     // The new file is complete on disk before it takes the old one's place,
     // and the rename is atomic: a crash leaves one file or the other.
     {

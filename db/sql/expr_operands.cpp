@@ -167,6 +167,15 @@ bool TKLDExprNodeField::FindFieldInCursor(const TKLDStorageCursor *Cursor,
     return false;
 }
 
+bool TKLDExprNodeField::NamesTableOf(const TKLDStorageCursor &Cursor) const
+{
+    // A column qualified by another table (one of this statement's own,
+    // say) is not the cursor's even where the cursor has a column of that
+    // name. A table read under an alias goes by that alias only.
+    return FTableName.empty() || Cursor.FStatementTableName.empty() ||
+           SameText(FTableName, Cursor.FStatementTableName);
+}
+
 void TKLDExprNodeField::BindToCursor(TKLDStorageCursor *Cursor, std::int32_t FieldNo)
 {
     const TKLDFieldDef *def = Cursor->FFieldDefs.GetDef(FieldNo);
@@ -228,7 +237,7 @@ void TKLDExprNodeField::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSourc
         LCursor = nullptr;
     std::int32_t fieldNo = -1;
     if (FGetFromParent) {
-        if (FindFieldInCursor(ParentCursor, fieldNo))
+        if (ParentCursor && NamesTableOf(*ParentCursor) && FindFieldInCursor(ParentCursor, fieldNo))
             BindToCursor(ParentCursor, fieldNo);
         else
             TryAssignAO(ParentQueryAO);
@@ -307,15 +316,11 @@ bool TKLDExprNodeField::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *
     if (AO && AO->CountFields(FTableName, FFieldName, false, false, ForHavingClause) == 1) {
         found = true;
     } else if (ParentQueryAO &&
-               ParentQueryAO->CountFields(FTableName, FFieldName, false, false, ForHavingClause) == 1) {
+               ParentQueryAO->CountFields(FTableName, FFieldName, false, false, ForHavingClause) == 1 &&
+               !ParentQueryAO->HidesTableName(FTableName)) {
         found = true;
         FGetFromParent = true;
-    } else if (ParentCursor && (FTableName.empty() || ParentCursor->FStatementTableName.empty() ||
-                                SameText(FTableName, ParentCursor->FStatementTableName) ||
-                                SameText(FTableName, ParentCursor->FTableName))) {
-        // A column qualified by another table (one of this statement's
-        // own, say) is not the outer row's even where the outer table has
-        // a column of that name.
+    } else if (ParentCursor && NamesTableOf(*ParentCursor)) {
         std::int32_t fieldNo = -1;
         if (FindFieldInCursor(ParentCursor, fieldNo)) {
             found = true;

@@ -94,6 +94,9 @@ public:
 
 private:
     void BindToCursor(TKLDStorageCursor *Cursor, std::int32_t FieldNo);
+    // Whether the table the field is qualified by, if any, is the one
+    // Cursor's statement reads it as.
+    bool NamesTableOf(const TKLDStorageCursor &Cursor) const;
     std::string QualifiedName() const;
 
     // Where the name FFoundName was found in the field list of this stamp:

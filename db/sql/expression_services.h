@@ -72,6 +72,14 @@ public:
                                bool AccessHidden) = 0;
     // A grouping operator: aggregates can be evaluated on its rows.
     virtual bool IsAOGroupBy() const = 0;
+    // Whether TableName is, of the tables the row is made of, only the own
+    // name of one read under an alias: to a nested SELECT, and to the query
+    // it is nested in, such a table goes by its alias alone.
+    virtual bool HidesTableName(std::string_view TableName) const
+    {
+        static_cast<void>(TableName);
+        return false;
+    }
 };
 
 // The BLOB text of a record, which a record buffer only refers to. The access

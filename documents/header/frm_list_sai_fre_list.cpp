@@ -170,20 +170,12 @@ void TFrmListSaiFre::Relier()
     SBtnParam->OnClick = [this] { SBtnParamClick(); };
     CbxEchJours->OnChange = [this] { CbxEchJoursChange(); };
     CbxPmt->OnChange = [this] { CbxPmtChange(); };
-    const auto listes = [this](const QString &Table, ui::ComboBox *Combo) {
-        return [this, Table, Combo] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(Table));
-            if (Combo == CbxEchJours) {
-                InitCbxSEchPmt();
-                MajCbxSEchPmt();
-            } else {
-                InitCbxSModPmt();
-                MajCbxSModPmt();
-            }
-        };
+    BtnAjoutEch->OnClick = [this] {
+        AjoutDansListe(*Principal, u"TbEch"_s, CbxEchJours, [this] { InitCbxSEchPmt(); }, [this] { MajCbxSEchPmt(); });
     };
-    BtnAjoutEch->OnClick = listes(u"TbEch"_s, CbxEchJours);
-    BtnAjoutModPmt->OnClick = listes(u"TbModPmt"_s, CbxPmt);
+    BtnAjoutModPmt->OnClick = [this] {
+        AjoutDansListe(*Principal, u"TbModPmt"_s, CbxPmt, [this] { InitCbxSModPmt(); }, [this] { MajCbxSModPmt(); });
+    };
 
     RbtnChxTvaHT->OnClick = [this] { RbtnChxTvaClick(u"HT"_s); };
     RbtnChxTvaTTC->OnClick = [this] { RbtnChxTvaClick(u"TTC"_s); };

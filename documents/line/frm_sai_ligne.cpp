@@ -19,6 +19,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// What the user may type in a quantity, a unit price or a total, and in the
+// discount.
+constexpr int kFrappeMontant = 12;
+constexpr int kFrappeRemise = 4;
 
 ui::Edit *Saisie(QWidget *Parent, const QString &Name, int Max)
 {
@@ -151,16 +155,18 @@ void TFrmSaiLigne::CreerLigne(QVBoxLayout &Page)
     auto *ligne = new QGridLayout;
     EdtPrdtExt = Saisie(this, u"EdtPrdtExt"_s, 10);
     EdtEcrLgDesignation = Saisie(this, u"EdtEcrLgDesignation"_s, 70);
-    EdtQte = Saisie(this, u"EdtQte"_s, 12);
+    // The amounts' typing limits are their key filter's (BrancherMontants),
+    // so that a number the dialog formats is never cut.
+    EdtQte = new ui::Edit(this, u"EdtQte"_s);
     CbxChoixUnite = new ui::ComboBox(this, u"CbxChoixUnite"_s);
     EdtCodeUnite = Cachee(this, u"EdtCodeUnite"_s);
-    EdtPU = Saisie(this, u"EdtPU"_s, 12);
-    EdtPrxUnitTTC = Saisie(this, u"EdtPrxUnitTTC"_s, 12);
-    EdtTotHt = Saisie(this, u"EdtTotHt"_s, 12);
-    EdtTotTtc = Saisie(this, u"EdtTotTtc"_s, 12);
+    EdtPU = new ui::Edit(this, u"EdtPU"_s);
+    EdtPrxUnitTTC = new ui::Edit(this, u"EdtPrxUnitTTC"_s);
+    EdtTotHt = new ui::Edit(this, u"EdtTotHt"_s);
+    EdtTotTtc = new ui::Edit(this, u"EdtTotTtc"_s);
     EdtTotHt->SetReadOnly(true);
     EdtTotTtc->SetReadOnly(true);
-    EdtRemise = Saisie(this, u"EdtRemise"_s, 4);
+    EdtRemise = new ui::Edit(this, u"EdtRemise"_s);
     CbxTxTvaS = new ui::ComboBox(this, u"CbxTxTvaS"_s);
     EdtCodeTva = Cachee(this, u"EdtCodeTva"_s);
     EdtPrdtBase = Cachee(this, u"EdtPrdtBase"_s);
@@ -338,12 +344,13 @@ void TFrmSaiLigne::BrancherProduits()
 void TFrmSaiLigne::BrancherMontants()
 {
     for (ui::Edit *e : {EdtQte, EdtPU, EdtPrxUnitTTC, EdtRemise, EdtTotHt, EdtTotTtc})
-        e->OnKeyPress = [e](QChar &Key) {
+        e->OnKeyPress = [e, limite = e == EdtRemise ? kFrappeRemise : kFrappeMontant](QChar &Key) {
             // The line's amounts take no "%" nor apostrophe.
             if (Key == u'%' || Key == u'\'')
                 Key = QChar();
             else
                 VerNumAll(e, Key, true, true);
+            LimiteFrappe(*e, Key, limite);
         };
     const auto quitter = [this](ui::Edit *e, const QString &Sortie) {
         e->OnEnter = [e] { e->SetColor(Qt::white); };
@@ -371,11 +378,7 @@ void TFrmSaiLigne::BrancherMontants()
     BtnViderPdrtServ->OnClick = [this] { BtnViderPdrtServClick(); };
     BtnViderTitreEtComts->OnClick = [this] { BtnViderTitreEtComtsClick(); };
     BtnAjoutUnite->OnClick = [this] {
-        ui::RunHandler([this] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbUnite"_s));
-        });
-        InitCbxUnite();
-        MajCbxUnite();
+        AjoutDansListe(*Principal, u"TbUnite"_s, CbxChoixUnite, [this] { InitCbxUnite(); }, [this] { MajCbxUnite(); });
     };
     BtnValidB->OnClick = [this] { BtnValidBClick(); };
     NxToolBtnValider->OnClick = [this] { NxToolBtnValiderClick(); };

@@ -54,9 +54,14 @@ void TFrmSaiLigne::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QStrin
     texte.remove(u' ');
     texte = texte.trimmed();
     const bool prix = Edit == EdtPU || Edit == EdtPrxUnitTTC;
-    if (const auto nombre = ArrondiTexte(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
-        Edit->SetText(*nombre);
-        return;
+    // A number held only through a double (more digits than an exact
+    // decimal keeps, an exponent) would be shown and stored rounded: it is
+    // refused as any other.
+    if (TDecimal::Lire(texte)) {
+        if (const auto nombre = ArrondiTexte(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
+            Edit->SetText(*nombre);
+            return;
+        }
     }
     if (texte.isEmpty() && TypeSortie == u"S"_s)
         ui::Abort();

@@ -91,8 +91,6 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
         {u"TbDoc_Ccial"_s, D.Remise.EnvIdChxCcialRpt},
         {u"TbDoc_AffMentionTvaYN"_s, D.Remise.IdAffMentTvaYN},
         {u"TbDoc_NomTbTva"_s, D.Remise.IdNomTableTva},
-        {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
-        {u"TbDoc_PmtTotal_YN"_s, u"N"_s},
         {u"TbDoc_TransfFrToBl_YN"_s, u"N"_s},
         {u"TbDoc_TransfDvToFr_YN"_s, u"N"_s},
         {u"TbDoc_TransfBlToFr_YN"_s, u"N"_s},
@@ -112,11 +110,10 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
         {u"TbDoc_DateCreaDcStrNoUpdt"_s, D.Remise.LgDateStringDoc},
         {u"TbDoc_CodeEtat"_s, D.VarDocIdEtat},
         {u"TbDoc_CodeMentionTva"_s, D.Remise.IdCodeMentionSiExo},
-        {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
         {u"TbDoc_RefExt2Tr"_s, D.Remise.EnvDcIdRefExt2Frm},
     };
-    // A new document owes its whole total; so does an unpaid one whose
-    // total changed.
+    // A new document owes its whole total, no payment flag set; so does an
+    // unpaid one whose total changed.
     for (const auto &[colonne, valeur] : ColonnesResteDu(SansPaiement(TMontant::LireValeur(D.LblTotTtc))))
         v.insert(colonne, valeur);
     return v;
@@ -529,9 +526,8 @@ QString DeuxDecimales(const QString &Texte)
 void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const std::optional<TMontant> &Total,
                     bool Releve)
 {
-    QString sql = u"UPDATE "_s + Table + u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', "_s +
-                  AffectationsResteDu(SansPaiement(Total)) +
-                  u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = '', "
+    QString sql = u"UPDATE "_s + Table + u" SET "_s + AffectationsResteDu(SansPaiement(Total)) +
+                  u", TbDoc_Inf_reglt = '', TbDoc_Date_modif = '', "
                   u"TbDoc_DateRegltIso = '', TbDoc_DateRegltStr = ''"_s;
     if (Releve)
         sql += u", TbDoc_IdRlvPmt = '', TbDoc_TotalTtcRlvPmt = '', TbDoc_TotalDocsRlvPmt = ''"_s;

@@ -271,7 +271,8 @@ private:
     void InitCbx(ui::ComboBox *Cbx, const QString &Table);
     void MajCbx(ui::ComboBox *Cbx, const QString &Valeur);
     void CbxChange(ui::ComboBox *Cbx, ui::Edit *Porteur);
-    void AjoutListe(const QString &Table, void (TFrmChxLwBase::*Init)(), void (TFrmChxLwBase::*Maj)());
+    void AjoutListe(const QString &Table, ui::ComboBox *Cbx, void (TFrmChxLwBase::*Init)(),
+                    void (TFrmChxLwBase::*Maj)());
     // The company's default payment mode or due term.
     QString ValeurDefautDossier(const QString &Registre, const QString &Colonne);
     // The card's bound edit or memo of a column position.

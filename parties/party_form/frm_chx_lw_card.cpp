@@ -200,39 +200,30 @@ QString TFrmChxLwBase::EcheanceMajCreation()
     return porteur.isEmpty() ? defaut : porteur;
 }
 
-void TFrmChxLwBase::AjoutListe(const QString &Table, void (TFrmChxLwBase::*Init)(), void (TFrmChxLwBase::*Maj)())
+void TFrmChxLwBase::AjoutListe(const QString &Table, ui::ComboBox *Cbx, void (TFrmChxLwBase::*Init)(),
+                               void (TFrmChxLwBase::*Maj)())
 {
-    struct Recharger {
-        TFrmChxLwBase *f;
-        void (TFrmChxLwBase::*Init)();
-        void (TFrmChxLwBase::*Maj)();
-        ~Recharger()
-        {
-            (f->*Init)();
-            (f->*Maj)();
-        }
-    } recharger{this, Init, Maj};
-    TFormOpeners::Instance().Open(Ppal, formes::ListesDiverses, DemandeListesDiverses(Table));
+    AjoutDansListe(Ppal, Table, Cbx, [this, Init] { (this->*Init)(); }, [this, Maj] { (this->*Maj)(); });
 }
 
 void TFrmChxLwBase::BtnAjoutCiviliteClick()
 {
-    AjoutListe(u"TbCivil"_s, &TFrmChxLwBase::InitCbxCivilite, &TFrmChxLwBase::MajCbxCivilite);
+    AjoutListe(u"TbCivil"_s, CbxCiviliteTiers, &TFrmChxLwBase::InitCbxCivilite, &TFrmChxLwBase::MajCbxCivilite);
 }
 
 void TFrmChxLwBase::BtnAjoutModPmtClick()
 {
-    AjoutListe(u"TbModPmt"_s, &TFrmChxLwBase::InitCbxModPmt, &TFrmChxLwBase::MajCbxModPmt);
+    AjoutListe(u"TbModPmt"_s, CbxModePmt, &TFrmChxLwBase::InitCbxModPmt, &TFrmChxLwBase::MajCbxModPmt);
 }
 
 void TFrmChxLwBase::BtnAjoutEchClick()
 {
-    AjoutListe(u"TbEch"_s, &TFrmChxLwBase::InitCbxEchPmt, &TFrmChxLwBase::MajCbxEchPmt);
+    AjoutListe(u"TbEch"_s, CbxTiersNbJoursEch, &TFrmChxLwBase::InitCbxEchPmt, &TFrmChxLwBase::MajCbxEchPmt);
 }
 
 void TFrmChxLwBase::BtnAjoutCcialRptClick()
 {
-    AjoutListe(u"TbCciauxRpt"_s, &TFrmChxLwBase::InitCbxCcialRpt, &TFrmChxLwBase::MajCbxCcialRpt);
+    AjoutListe(u"TbCciauxRpt"_s, CbxCcialRpt, &TFrmChxLwBase::InitCbxCcialRpt, &TFrmChxLwBase::MajCbxCcialRpt);
 }
 
 void TFrmChxLwBase::ChargtValCbxDuplicTiers()

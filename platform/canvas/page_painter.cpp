@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/canvas/page_canvas.h"
+#include "platform/folders/folders.h"
 
 namespace canvas {
 
@@ -343,7 +344,7 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
 {
     // The PDF is only put in place once complete, replacing the old one in
     // one step.
-    QSaveFile file(path);
+    QSaveFile file(platform::ReplacedFile(path));
     if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written = false;

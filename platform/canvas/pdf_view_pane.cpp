@@ -16,6 +16,8 @@
 #include <QSaveFile>
 #include <QScrollBar>
 
+#include "platform/folders/folders.h"
+
 namespace canvas {
 
 namespace {
@@ -163,7 +165,7 @@ bool TPdfViewPane::SaveCopy(const QString &path) const
     QFile in(FPath);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(path);
+    QSaveFile out(platform::ReplacedFile(path));
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(in.readAll());

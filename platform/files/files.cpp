@@ -14,7 +14,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/uio.h>
+#include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -103,6 +105,52 @@ void FileHandle::Close()
         ::close(FFd);
         FFd = -1;
     }
+}
+
+std::string ReplacedFile(const std::string &path)
+{
+    // As many links as the system follows in one name.
+    constexpr int kMostLinks = 40;
+    std::string file = path;
+    for (int i = 0; i < kMostLinks; ++i) {
+        struct stat st{};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return file;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(file.c_str(), target.data(), target.size());
+        if (n <= 0 || n == ssize_t(target.size()))
+            return file;
+        target.resize(std::size_t(n));
+        const std::size_t slash = file.rfind('/');
+        file = target.front() == '/' || slash == std::string::npos ? target : file.substr(0, slash + 1) + target;
+    }
+    return path;
+}
+
+ReplacingFile::ReplacingFile(const std::string &path) : FTarget(ReplacedFile(path))
+{
+    const std::size_t slash = FTarget.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    std::string pattern = FTarget.substr(0, name) + "." + FTarget.substr(name) + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::close(fd);
+    FTemporary = std::move(pattern);
+}
+
+ReplacingFile::~ReplacingFile()
+{
+    if (Valid())
+        ::unlink(FTemporary.c_str());
+}
+
+bool ReplacingFile::Commit()
+{
+    if (!Valid() || ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+        return false;
+    FTemporary.clear();
+    return true;
 }
 
 FileHandle OpenFile(const std::string &path, FileAccess access)

@@ -82,6 +82,40 @@ bool RemoveFile(const std::string &path);
 bool RenameFile(const std::string &from, const std::string &to);
 std::int64_t FreeDiskSpace(const std::string &path); // -1 when unknown
 
+// The file that a save to path replaces: path itself, or, when path is a
+// symbolic link, the file the link leads to (through links to links, a
+// relative link read from its own folder), whether that file exists yet or
+// not. Every file written whole, through a temporary file renamed over the
+// old one, is written there: the link stays a link and the file it names
+// takes the new content. Links that loop lead to no file: path itself.
+std::string ReplacedFile(const std::string &path);
+
+// A file written whole or not at all under path's name: the writer fills a
+// new temporary file (mode 0600) beside ReplacedFile(path), and Commit
+// renames it over that file in one step. Without Commit, the temporary file
+// goes with the object.
+class ReplacingFile {
+public:
+    // Valid() tells whether the temporary file could be made (errno set when
+    // not).
+    explicit ReplacingFile(const std::string &path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    bool Valid() const { return !FTemporary.empty(); }
+    const std::string &TemporaryPath() const { return FTemporary; }
+    // The file replaced, ReplacedFile(path).
+    const std::string &Target() const { return FTarget; }
+    // False (errno set) when the rename fails; the temporary file is then
+    // removed with the object and the old file left as it was.
+    bool Commit();
+
+private:
+    std::string FTarget;
+    std::string FTemporary;
+};
+
 // The temporary folder ($TMPDIR or /tmp), without a trailing "/".
 std::string TempFolder();
 // Creates a new empty file in the temporary folder, read and write, mode

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <utility>
 
+#include "platform/files/files.h"
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -84,6 +86,11 @@ QFileDevice::Permissions SavedFilePermissions(const QString &path)
         if (mode & bit)
             permissions |= permission;
     return permissions;
+}
+
+QString ReplacedFile(const QString &path)
+{
+    return QFile::decodeName(ReplacedFile(QFile::encodeName(path).toStdString()).c_str());
 }
 
 QString LocalAppDataFolder()

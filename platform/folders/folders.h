@@ -37,6 +37,11 @@ bool DeleteFile(const QString &path);
 // own data keeps to its user alone and does not use this.
 QFileDevice::Permissions SavedFilePermissions(const QString &path);
 
+// The file that a save to path replaces, a symbolic link followed to the
+// file it names (platform::ReplacedFile of the file layer). Whatever writes
+// a file whole, through QSaveFile or a ReplacingFile, writes there.
+QString ReplacedFile(const QString &path);
+
 // Sends a file or folder to the user's trash ($XDG_DATA_HOME/Trash, the
 // desktop's common trash), from which the user can put it back. The trashed
 // item keeps its name, with " 2", " 3"... added when the trash already holds

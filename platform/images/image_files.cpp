@@ -4,50 +4,16 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <cstdio>
-#include <fcntl.h>
 #include <png.h>
 #include <tiffio.h>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/images/picture.h"
 
 namespace images {
 
 namespace {
-
-// A temporary file beside the target, renamed over it once written.
-class FichierTemporaire {
-public:
-    explicit FichierTemporaire(const QString &Cible) : FCible(Cible)
-    {
-        QByteArray modele = QFile::encodeName(QFileInfo(Cible).absolutePath() + QStringLiteral("/.imageXXXXXX"));
-        const int fd = mkstemp(modele.data());
-        if (fd < 0)
-            throw ImageError("Écriture impossible : " + Cible.toStdString());
-        FChemin = modele;
-        ::close(fd);
-    }
-    ~FichierTemporaire()
-    {
-        if (!FChemin.isEmpty())
-            ::unlink(FChemin.constData());
-    }
-    FichierTemporaire(const FichierTemporaire &) = delete;
-    FichierTemporaire &operator=(const FichierTemporaire &) = delete;
-
-    const char *Chemin() const { return FChemin.constData(); }
-    void Remplacer()
-    {
-        if (::rename(FChemin.constData(), QFile::encodeName(FCible).constData()) != 0)
-            throw ImageError("Écriture impossible : " + FCible.toStdString());
-        FChemin.clear();
-    }
-
-private:
-    QString FCible;
-    QByteArray FChemin;
-};
 
 [[noreturn]] void Echec(const QString &FileName)
 {
@@ -193,17 +159,21 @@ void WriteImage(const QImage &Image, const QString &FileName)
     const QByteArray format = (ext == QStringLiteral("jpeg") ? QStringLiteral("jpg") : ext).toLatin1();
     if (!tiff && !png && !Picture::KnownExtension(ext))
         throw ImageError("Aucun format d'image pour " + FileName.toStdString());
-    FichierTemporaire temporaire(FileName);
+    platform::ReplacingFile temporaire(QFile::encodeName(FileName).toStdString());
+    if (!temporaire.Valid())
+        Echec(FileName);
+    const char *chemin = temporaire.TemporaryPath().c_str();
     if (tiff) {
-        EcrireTiff(Image, temporaire.Chemin(), FileName);
+        EcrireTiff(Image, chemin, FileName);
     } else if (png) {
-        EcrirePng(Image, temporaire.Chemin(), FileName);
+        EcrirePng(Image, chemin, FileName);
     } else {
-        QImageWriter writer(QFile::decodeName(temporaire.Chemin()), format);
+        QImageWriter writer(QFile::decodeName(chemin), format);
         if (!writer.write(Image))
             Echec(FileName);
     }
-    temporaire.Remplacer();
+    if (!temporaire.Commit())
+        Echec(FileName);
 }
 
 } // namespace images

@@ -1,5 +1,6 @@
 #include "platform/images/picture.h"
 
+#include "platform/folders/folders.h"
 #include "platform/images/image_files.h"
 
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void Picture::SaveToFile(const QString &FileName) const
     const QByteArray format = Format(QFileInfo(FileName).suffix());
     if (!KnownExtension(QString::fromLatin1(format)))
         throw ImageError("Aucun format d'image pour " + FileName.toStdString());
-    QSaveFile file(FileName);
+    QSaveFile file(platform::ReplacedFile(FileName));
     if (!file.open(QIODevice::WriteOnly))
         throw ImageError("Écriture impossible : " + FileName.toStdString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

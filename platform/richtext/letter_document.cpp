@@ -13,6 +13,10 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <algorithm>
+
+#include "platform/folders/folders.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace richtext {
@@ -53,10 +57,26 @@ bool EndsALine(QStringView Name)
 // each cell is a frame of its own, each other element a block; a word in a
 // narrow cell is broken at every letter, and each break lays the rest of
 // the word out again. Words are reckoned as in the narrowest cell, wherever
-// they stand: a letter's model has no use for so much text.
+// they stand: a letter's model has no use for so much text. A table lays
+// each cell out twice, once to find the widths of its columns and once in
+// them, so what stands in a table within a table costs twice as much, and
+// so on for every level further in (BM_MiseEnPageImbrique).
 constexpr qint64 kCoutCellule = 80'000, kCoutElement = 13'000;
 
 qint64 CoutMot(qsizetype Letters) { return 2'500 * Letters + 4 * Letters * Letters; }
+
+// The layouts that Tables open tables make of what stands in the innermost,
+// held where even the cheapest element is past the limit on its own.
+qint64 CoutImbrication(int Tables)
+{
+    constexpr int kTablesAuPlus = 32;
+    static_assert(kCoutElement << (kTablesAuPlus - 1) > kMaxLetterLayout);
+    return qint64(1) << std::clamp(Tables - 1, 0, kTablesAuPlus - 1);
+}
+
+// Spaces that do not break a line: the layout takes the words they join as
+// one.
+bool Insecable(QChar C) { return C == QChar(0x00A0) || C == QChar(0x2007) || C == QChar(0x202F); }
 
 // Checks the nesting, the elements and the words of Html in one pass over its
 // text, as an HTML reader sees them: void elements and "/>" do not nest, a
@@ -66,13 +86,19 @@ qint64 CoutMot(qsizetype Letters) { return 2'500 * Letters + 4 * Letters * Lette
 LetterRefusal CheckShape(QStringView Html)
 {
     std::vector<QStringView> open;
+    int tables = 0; // in open
     qsizetype word = 0;
     int elements = 0;
+    // Held just past the limit, once there, so that no sum can overflow.
     qint64 layout = 0;
+    const auto lay = [&](qint64 Cost) {
+        layout = std::min(layout + Cost * CoutImbrication(tables), kMaxLetterLayout + 1);
+    };
     const auto endWord = [&] {
-        layout += CoutMot(word);
+        lay(CoutMot(word));
         word = 0;
     };
+    const auto isTable = [](QStringView Name) { return Name.compare(u"table", Qt::CaseInsensitive) == 0; };
     const qsizetype n = Html.size();
     const auto skipTo = [&](qsizetype from, QStringView end) {
         const qsizetype at = Html.indexOf(end, from, Qt::CaseInsensitive);
@@ -84,7 +110,7 @@ LetterRefusal CheckShape(QStringView Html)
                          (Html.at(i + 1).isLetter() || Html.at(i + 1) == u'/' || Html.at(i + 1) == u'!' ||
                           Html.at(i + 1) == u'?');
         if (!tag) {
-            if (c.isSpace())
+            if (c.isSpace() && !Insecable(c))
                 endWord();
             else if (++word > kMaxLetterWord)
                 return LetterRefusal::WordTooLong;
@@ -127,6 +153,7 @@ LetterRefusal CheckShape(QStringView Html)
         if (closing) {
             for (auto k = open.size(); k > 0; --k)
                 if (open[k - 1].compare(name, Qt::CaseInsensitive) == 0) {
+                    tables -= int(std::count_if(open.begin() + qsizetype(k) - 1, open.end(), isTable));
                     open.resize(k - 1);
                     break;
                 }
@@ -134,7 +161,7 @@ LetterRefusal CheckShape(QStringView Html)
         }
         if (++elements > kMaxLetterElements)
             return LetterRefusal::TooManyElements;
-        layout += OneOf(name, {u"td", u"th"}) ? kCoutCellule : kCoutElement;
+        lay(OneOf(name, {u"td", u"th"}) ? kCoutCellule : kCoutElement);
         if (OneOf(name, {u"style", u"script", u"title"})) {
             i = skipTo(i, QString(u"</"_s + name.toString()));
             continue;
@@ -146,6 +173,7 @@ LetterRefusal CheckShape(QStringView Html)
             open.back().compare(name, Qt::CaseInsensitive) == 0)
             open.pop_back();
         open.push_back(name);
+        tables += isTable(name);
         if (int(open.size()) > kMaxLetterDepth)
             return LetterRefusal::TooDeep;
     }
@@ -227,10 +255,11 @@ QString LetterRefusalText(LetterRefusal Why)
         return u"il contient plus de %1 éléments (paragraphes, cellules de tableau, mises en forme, images)."_s.arg(
             QLocale(QLocale::French).toString(kMaxLetterElements));
     case LetterRefusal::WordTooLong:
-        return u"il contient un mot de plus de %1 caractères sans espace ni retour à la ligne."_s.arg(kMaxLetterWord);
+        return u"il contient un mot de plus de %1 caractères sans espace sécable ni retour à la ligne."_s.arg(
+            kMaxLetterWord);
     case LetterRefusal::TooLongToLayOut:
-        return u"sa mise en page demanderait trop de temps (trop de texte, de cellules de tableau ou de mots très "
-               u"longs)."_s;
+        return u"sa mise en page demanderait trop de temps (trop de texte, de cellules de tableau, de tableaux "
+               u"imbriqués ou de mots très longs)."_s;
     }
     return QString();
 }
@@ -398,7 +427,7 @@ bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path, LetterRefu
         *Why = shape;
     if (shape != LetterRefusal::None)
         return false;
-    QSaveFile file(Path);
+    QSaveFile file(platform::ReplacedFile(Path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 

@@ -18,11 +18,13 @@
 // is refused, before either runs, when it is larger than kMaxLetterBytes,
 // nests elements deeper than kMaxLetterDepth, holds more than
 // kMaxLetterElements elements (paragraphs, cells, runs, pictures...) or a
-// word (text without a space or a line break) longer than kMaxLetterWord
-// characters. Within those, what the layout would cost is reckoned from the
-// paragraphs, the cells and the length of every word, and a file whose
-// layout would take more than about a second (kMaxLetterLayout) is refused
-// too: a table of narrow cells breaks each word at nearly every letter.
+// word (text without a line break or a space that breaks one: a no-break
+// space joins) longer than kMaxLetterWord characters. Within those, what the
+// layout would cost is reckoned from the paragraphs, the cells and the length
+// of every word, doubled for each table around them beyond the first, and a
+// file whose layout would take more than about a second (kMaxLetterLayout)
+// is refused too: a table of narrow cells breaks each word at nearly every
+// letter, and a table in a table lays the inner one out twice.
 
 #include <QByteArray>
 #include <QImage>

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/folders/folders.h"
+
 namespace platform {
 
 namespace {
@@ -66,7 +68,7 @@ void Save(const QString &file, const QJsonObject &root)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw SettingsError("the settings folder cannot be created: " + file.toStdString());
-    QSaveFile f(file);
+    QSaveFile f(platform::ReplacedFile(file));
     // The settings are the user's alone, like the data files.
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !f.commit())

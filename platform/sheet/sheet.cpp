@@ -1,7 +1,6 @@
 #include "platform/sheet/sheet.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
 #include <charconv>
@@ -9,9 +8,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <utility>
 
+#include "platform/files/files.h"
 #include "platform/folders/folders.h"
 #include "platform/sheet/sheet_formats.h"
 
@@ -26,35 +25,6 @@ Cell &Add(Row &row, CellKind kind, double number)
     cell.Number = number;
     return cell;
 }
-
-// A temporary file beside the target, removed unless Keep is called.
-class TemporaryBeside {
-public:
-    explicit TemporaryBeside(const QString &Target)
-    {
-        const QFileInfo info(Target);
-        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                               QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            throw SheetError("Création impossible de " + Target.toStdString() + " : " + std::strerror(errno));
-        ::close(fd);
-        FPath = QFile::decodeName(pattern);
-    }
-    ~TemporaryBeside()
-    {
-        if (!FPath.isEmpty())
-            QFile::remove(FPath);
-    }
-    TemporaryBeside(const TemporaryBeside &) = delete;
-    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
-
-    const QString &Path() const { return FPath; }
-    void Keep() { FPath.clear(); }
-
-private:
-    QString FPath;
-};
 
 } // namespace
 
@@ -107,17 +77,19 @@ void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
 {
     if (Kind == Format::Xls)
         detail::CheckXls(Book);
-    TemporaryBeside temporary(Path);
+    platform::ReplacingFile file(QFile::encodeName(Path).toStdString());
+    if (!file.Valid())
+        throw SheetError("Création impossible de " + Path.toStdString() + " : " + std::strerror(errno));
+    const QString temporary = QFile::decodeName(file.TemporaryPath().c_str());
     switch (Kind) {
-    case Format::Ods: detail::WriteOds(Book, temporary.Path()); break;
-    case Format::Xls: detail::WriteXls(Book, temporary.Path()); break;
-    case Format::Xlsx: detail::WriteXlsx(Book, temporary.Path()); break;
+    case Format::Ods: detail::WriteOds(Book, temporary); break;
+    case Format::Xls: detail::WriteXls(Book, temporary); break;
+    case Format::Xlsx: detail::WriteXlsx(Book, temporary); break;
     }
     // Written to be kept or handed on: not the private mode of a temporary.
-    if (!QFile::setPermissions(temporary.Path(), platform::SavedFilePermissions(Path)) ||
-        ::rename(QFile::encodeName(temporary.Path()).constData(), QFile::encodeName(Path).constData()) != 0)
+    if (!QFile::setPermissions(temporary, platform::SavedFilePermissions(QFile::decodeName(file.Target().c_str()))) ||
+        !file.Commit())
         throw SheetError("Écriture impossible de " + Path.toStdString() + " : " + std::strerror(errno));
-    temporary.Keep();
 }
 
 int ReadSheet::RowCount() const { return LastRow + 1; }

@@ -82,6 +82,18 @@ const QCollator &FrenchCollator(Qt::CaseSensitivity sensitivity)
     return sensitivity == Qt::CaseSensitive ? sensitive : insensitive;
 }
 
+// Tab and Shift+Tab leave a cell for the next and the previous one.
+enum class TabKey { None, Next, Previous };
+
+TabKey TabKeyOf(const QKeyEvent *key)
+{
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return TabKey::None;
+    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return TabKey::Previous;
+    return key->key() == Qt::Key_Tab ? TabKey::Next : TabKey::None;
+}
+
 // The place of a cell's button: a square at its right end.
 QRect ButtonRect(const QRect &cell)
 {
@@ -193,9 +205,13 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         const int column = FGrid->currentColumn();
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            emit commitData(editor);
-            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            FGrid->CommitEditor(editor);
             Fire(FGrid->OnEditEnter, column);
+            return true;
+        }
+        if (const TabKey tab = TabKeyOf(key); tab != TabKey::None) {
+            FGrid->CommitEditor(editor);
+            FGrid->MoveFromCommittedCell(tab == TabKey::Previous);
             return true;
         }
         const QChar original = TypedChar(key);
@@ -478,8 +494,40 @@ void Grid::EditCell(int column, int row)
 {
     setFocus();
     setCurrentCell(row, column);
-    if (FColumns.at(column).Editor != EditorKind::None)
-        QTableWidget::edit(model()->index(row, column));
+    if (FColumns.at(column).Editor == EditorKind::None)
+        return;
+    // Already open there (a handler reopening the cell the user is in).
+    if (EditorText() && currentIndex() == model()->index(row, column)) {
+        FEditor->setFocus();
+        return;
+    }
+    QTableWidget::edit(model()->index(row, column));
+}
+
+void Grid::CommitEditor(QWidget *editor)
+{
+    QWidget *focus = window()->focusWidget();
+    const bool focused = focus && (focus == editor || editor->isAncestorOf(focus));
+    const QPointer<QWidget> open(editor);
+    commitData(editor);
+    if (open && open == FEditor && state() == EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // A validator that disables the grid while it computes sends the focus
+    // on to the window's next control; the user is still in the grid.
+    if (focused && isEnabled() && isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void Grid::MoveFromCommittedCell(bool backward)
+{
+    const QModelIndex next = moveCursor(backward ? MovePrevious : MoveNext, Qt::NoModifier);
+    if (!next.isValid())
+        return;
+    setCurrentCell(next.row(), next.column());
+    // A cell that is not edited is only reached: opening no editor there is
+    // no failure.
+    if (FColumns.at(static_cast<size_t>(next.column())).Editor != EditorKind::None)
+        QTableWidget::edit(next);
 }
 
 std::optional<QString> Grid::EditorText() const

@@ -70,7 +70,12 @@ public:
     // characters (0: no limit) or a drop-down list of the column's items.
     // Once the user commits an edit, the grid writes the text into the cell
     // and calls the column's validator with it (ValidateCell); nothing else
-    // is written. Editing selects cells rather than rows.
+    // is written. Editing selects cells rather than rows. Tab or Shift+Tab
+    // in an editor commits it and goes on to the next or the previous cell
+    // shown (from the last of a row to the next row), opening that cell's
+    // editor when its column has one; Enter commits it and runs OnEditEnter.
+    // Either way the keyboard focus stays in the grid, whatever the
+    // validator did with it meanwhile.
     enum class EditorKind { None, Text, List };
     void SetColumnEditor(int column, EditorKind kind, int maxLength = 0);
     EditorKind ColumnEditor(int column) const { return FColumns.at(column).Editor; }
@@ -161,6 +166,12 @@ private:
     // EndUpdate; true marks the grid as having such changes.
     bool CellsChangeQuietly();
     void SortBy(int column, Qt::SortOrder order);
+    // Commits the editor's text through ValidateCell and closes it; the
+    // grid keeps the keyboard focus the editor had.
+    void CommitEditor(QWidget *editor);
+    // Makes the cell after (or before) the current one current, with its
+    // editor open when it has one.
+    void MoveFromCommittedCell(bool backward);
     // Commits the open edit, then runs OnCellButton once the running event
     // is over.
     void CellButtonClicked(int column, int row);

@@ -274,8 +274,8 @@ private:
     void RemplirCbx(ui::ComboBox *Combo);
     void SelectionnerCbx(ui::ComboBox *Combo, ui::Edit *Porteur);
     void ChoixCbx(ui::ComboBox *Combo, ui::Edit *Porteur);
-    // A lookup-list editor on Table, then the combo refilled.
-    void GererListe(const QString &Table);
+    // The sub-family list of the family shown.
+    void InitSousFamPrdtDeLaFamille();
     // The card's report group of a kind from a code; false for another code.
     bool SelectionnerReport(int Groupe, int Code);
     // The automatic switching-on of stock, inside the save's transaction:

@@ -166,37 +166,32 @@ void TFrmChxLwPrdtBase::ChoixCbx(ui::ComboBox *Combo, ui::Edit *Porteur)
 
 void TFrmChxLwPrdtBase::CbxFamPrdtChange()
 {
-    const int i = CbxFamPrdt->ItemIndex();
-    InitSousFamPrdt(QString::number(i < 0 ? 0 : CbxFamPrdt->Object(i)));
+    InitSousFamPrdtDeLaFamille();
     // After the reload the sub-family shows no entry until one is picked.
     CbxSsFamPrdt->SetItemIndex(-1);
     ChoixCbx(CbxFamPrdt, XQST_Prdt_Famille_Prdt);
 }
 
-void TFrmChxLwPrdtBase::GererListe(const QString &Table)
+void TFrmChxLwPrdtBase::InitSousFamPrdtDeLaFamille()
 {
-    TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(Table));
+    const int i = CbxFamPrdt->ItemIndex();
+    InitSousFamPrdt(QString::number(i < 0 ? 0 : CbxFamPrdt->Object(i)));
 }
 
 void TFrmChxLwPrdtBase::BtnPrdtGererUniteClick()
 {
-    ui::RunHandler([this] { GererListe(u"TbUnite"_s); });
-    InitCbxUnite();
-    MajCbxUnite();
+    AjoutDansListe(*Principal, u"TbUnite"_s, CbxUnite, [this] { InitCbxUnite(); }, [this] { MajCbxUnite(); });
 }
 
 void TFrmChxLwPrdtBase::BtnPrdtGererFmPrdtClick()
 {
-    ui::RunHandler([this] { GererListe(u"TbFamPrdt"_s); });
-    InitCbxFamPrdt();
-    MajCbxFamPrdt();
+    AjoutDansListe(*Principal, u"TbFamPrdt"_s, CbxFamPrdt, [this] { InitCbxFamPrdt(); }, [this] { MajCbxFamPrdt(); });
 }
 
 void TFrmChxLwPrdtBase::BtnPrdtGererSousFmPrdtClick()
 {
-    ui::RunHandler([this] { GererListe(u"TbSFamPrdt"_s); });
-    InitSousFamPrdt(QString());
-    MajCbxSsFamPrdt();
+    AjoutDansListe(*Principal, u"TbSFamPrdt"_s, CbxSsFamPrdt, [this] { InitSousFamPrdtDeLaFamille(); },
+                   [this] { MajCbxSsFamPrdt(); });
 }
 
 void TFrmChxLwPrdtBase::BtnPrdtGererTvaClick()

@@ -355,14 +355,10 @@ void TFrmSaiKs::BrancherDocument()
     BtnAjoutEch->setEnabled(listes);
     BtnAjoutModPmt->setEnabled(listes);
     BtnAjoutEch->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbEch"_s));
-        InitCbxSEchPmt();
-        MajCbxSEchPmt();
+        AjoutDansListe(*Principal, u"TbEch"_s, CbxEchJours, [this] { InitCbxSEchPmt(); }, [this] { MajCbxSEchPmt(); });
     };
     BtnAjoutModPmt->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbModPmt"_s));
-        InitCbxSModPmt();
-        MajCbxSModPmt();
+        AjoutDansListe(*Principal, u"TbModPmt"_s, CbxPmt, [this] { InitCbxSModPmt(); }, [this] { MajCbxSModPmt(); });
     };
     CbxPmt->OnChange = [this] { CbxPmtChange(); };
     CbxEchJours->OnChange = [this] { CbxEchJoursChange(); };

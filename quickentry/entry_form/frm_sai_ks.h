@@ -99,6 +99,9 @@ public:
 
     // Grid.
     int FcsCols = 0, FcsRows = 0;
+    // The value of that cell was refused: the next remark written takes the
+    // focus back to it.
+    bool FRetourCellule = false;
     QString TxtErreur, POUR_MEMO_IDPOS_LGN, PASSAGE_SCAN_YN, ID_ROW_RCP_PRDT;
     saisierapide::TCollecteurCodeBarre Div_Str_Frm_Kup;
     saisierapide::TTotaux Totaux;

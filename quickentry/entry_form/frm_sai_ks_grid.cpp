@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/values/sql_text.h"
@@ -175,8 +176,15 @@ void TFrmSaiKs::SetFocusRow()
 {
     if (FcsRows < 0 || FcsRows >= cxGrid1->RowCount())
         return;
-    if (FcsCols > 0 && !cxGrid1->isColumnHidden(FcsCols))
-        cxGrid1->setCurrentCell(FcsRows, FcsCols);
+    // Only a refused value takes the focus back to its cell, a price's in
+    // edit mode; after any other remark the user goes on from the cell that
+    // Tab or Enter reached.
+    if (std::exchange(FRetourCellule, false) && FcsCols > 0 && !cxGrid1->isColumnHidden(FcsCols)) {
+        if (FcsCols == ColPuHt || FcsCols == ColPuTtc)
+            cxGrid1->EditCell(FcsCols, FcsRows);
+        else
+            cxGrid1->setCurrentCell(FcsRows, FcsCols);
+    }
     cxGrid1->SetCell(ColControleS, FcsRows, TxtErreur);
 }
 
@@ -193,6 +201,7 @@ void TFrmSaiKs::CelluleValidee(int Colonne, int Ligne, const QString &Texte)
     // column's remark and message, the typed text kept.
     const auto erreur = [&](const QString &Remarque_, const QString &Message) {
         ui::ShowMessage(Message);
+        FRetourCellule = true;
         Remarque(Remarque_);
     };
     const auto calcul = [&](const QString &Quoi, const QString &Erreur, const QString &Message) {

@@ -216,7 +216,7 @@ void TFrmRemChqs::ChargtLwCae()
             NextGrid1->SetCell(kNoClient, r, TexteChamp(client));
             NextGrid1->SetCell(kNomClient, r, TexteChamp(nom));
             NextGrid1->SetCell(kBanque, r, TexteChamp(banque));
-            const auto m = montant.IsNull() ? std::optional<TMontant>(TMontant()) : TMontant::DepuisDouble(montant.AsFloat());
+            const auto m = montant.IsNull() ? std::optional<TMontant>(TMontant()) : MontantChamp(montant);
             NextGrid1->SetCell(kMontant, r, m ? m->Affiche() : QString());
             NextGrid1->SetCell(kDateRem, r, TexteChamp(dateRem));
             Cocher(r, false);

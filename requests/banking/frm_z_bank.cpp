@@ -2,7 +2,10 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/core/values/field_text.h"
 #include "app/core/openers/form_openers.h"
@@ -51,6 +54,23 @@ ui::Label *Titre(QWidget *parent, const QString &name, const QString &caption)
     bold.setBold(true);
     label->setFont(bold);
     return label;
+}
+
+// An edit of a RIB group is wide enough to show all the characters it takes
+// (digits, capitals): its account number is never shown cut at the start.
+void LargeurDuGroupe(ui::Edit *e)
+{
+    const QFontMetrics m = e->fontMetrics();
+    int large = 0;
+    for (QChar c : u"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"_s)
+        large = std::max(large, m.horizontalAdvance(c));
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e);
+    const QMargins t = e->textMargins(), c = e->contentsMargins();
+    // A line edit keeps two pixels each side of its text, and one for the caret.
+    const int texte = large * e->MaxLength() + 2 * 2 + 1 + t.left() + t.right() + c.left() + c.right();
+    e->setMinimumWidth(e->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(texte, m.height()), e).width());
 }
 
 } // namespace
@@ -161,6 +181,7 @@ TFrmZBank::TFrmZBank(TPrincipal &principal) : Ppal(principal)
                                      std::pair{u"Clé"_s, XQST_BQ_Rib_Cle}}) {
         ribGrid->addWidget(new ui::Label(rib, {}, caption), 0, col);
         ribGrid->addWidget(e, 1, col++);
+        LargeurDuGroupe(e);
     }
     ribGrid->setColumnStretch(2, 1);
     BtnValidRIB = new ui::Button(rib, u"BtnValidRIB"_s, u"Tester RIB"_s);

@@ -259,8 +259,8 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int)
         v.Texte(u"TbDoc_Date_Ech_Str"_s, DateStringEch);
         v.Texte(u"TbDoc_Code_ech"_s, IdCbxNbJoursEch);
         v.Texte(u"TbDoc_Ech_Onglet1D2C"_s, IdPageCtrlEchChx);
-        // A new document: nothing paid, so all of its total is due; and
-        // not printed yet, whatever its source was.
+        // A new document: nothing paid, so all of its total is due and no
+        // payment flag is set; and not printed yet, whatever its source was.
         for (const auto &[colonne, valeur] :
              ColonnesResteDu(SansPaiement(TMontant::LireValeur(s.Texte(u"TbDoc_Total_ttc"_s)))))
             v.Texte(colonne, valeur);
@@ -272,8 +272,6 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int)
             v.Texte(QString::fromUtf16(c), QString());
         v.Texte(u"TbDoc_Niv_relance"_s, u"0"_s);
         v.Texte(u"TbDoc_CodeEtat"_s, u"0"_s);
-        for (const char16_t *c : {u"TbDoc_PmtPartiel_YN", u"TbDoc_PmtTotal_YN", u"TbDoc_PmtAttente_YN"})
-            v.Texte(QString::fromUtf16(c), u"N"_s);
         v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
         v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
         v.Texte(u"TbDoc_IdNomDoc"_s, RetourNomDocumentAut);

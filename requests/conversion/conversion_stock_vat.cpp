@@ -34,8 +34,9 @@ bool MouvementPrevu(const TLigneSource &Ligne)
 // The assignments that put a product line in the series of Taux: the
 // figures of its basis stay; its VAT is that of its amount at its code's new
 // rate, rounded as the VAT of a rate is, so that a code's only line carries
-// its statistics row's figures; the other amount is the sum or the
-// difference, the other unit price the basis's one at the rate. A unit
+// its statistics row's figures; the amount including tax is the sum, the
+// amount before tax of a line including tax is the line dialog's (its amount
+// over the rate), the other unit price the basis's one at the rate. A unit
 // price the line lacks leaves the other one empty.
 QString LigneAutreSerie(const TLigneSource &Ligne, const std::map<int, TMontant> &Taux, bool Ttc, int Decimales)
 {
@@ -44,7 +45,7 @@ QString LigneAutreSerie(const TLigneSource &Ligne, const std::map<int, TMontant>
     const auto r = Taux.find(t.Code);
     const TMontant taux = r == Taux.end() ? TMontant() : r->second;
     const TMontant tva = Ttc ? t.Ttc.TvaDansTtc(taux) : t.Ht.TvaSurHt(taux);
-    const TMontant ht = Ttc ? t.Ttc - tva : t.Ht;
+    const TMontant ht = Ttc ? t.Ttc.HorsTaxe(taux) : t.Ht;
     const QString prix = Ligne.Texte(Ttc ? u"TbLg_PU_TTC"_s : u"TbLg_PU_HT"_s);
     QString autrePrix;
     if (!prix.isEmpty()) {

@@ -6,7 +6,6 @@
 
 #include "app/core/services/now.h"
 #include "app/core/values/money.h"
-#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "requests/date_entry.h"
 
@@ -15,6 +14,10 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
+
+// A typed amount as the field shows it once left, and as "OK" takes it: to
+// the cent on its own decimal digits, half away from zero, no blanks.
+std::optional<QString> MontantAffiche(const QString &Texte) { return ArrondiTexte(Texte, 2, false); }
 
 ui::Label *Gras(QWidget *Parent, const QString &Name)
 {
@@ -236,11 +239,9 @@ void TFrmModifDocX::BtnPmtOkClick()
         Remarque(u"Indiquer un montant pour le paiement.\rOu cliquer sur Paiement intégral."_s);
         ui::Abort();
     }
-    // Read as the exit check reads it, then rounded to the cent.
-    std::optional<TMontant> montant = TMontant::Lire(texte);
-    if (!montant)
-        if (const std::optional<double> valeur = TextToFloat(texte))
-            montant = TMontant::DepuisDouble(*valeur);
+    // The amount the field shows once left, whether or not it was.
+    const std::optional<QString> affiche = MontantAffiche(texte);
+    const std::optional<TMontant> montant = affiche ? TMontant::Lire(*affiche) : std::nullopt;
     if (!montant || !FFacture)
         Refuser();
     switch (ControlerMontant(*FFacture, *montant)) {
@@ -296,8 +297,7 @@ void TFrmModifDocX::EdtInfoPmtExit()
 {
     EdtInfoPmt->SetColor(Qt::white);
     const QString texte = EdtInfoPmt->Text().trimmed();
-    // Shown as OK reads it: to the cent, half away from zero.
-    if (const std::optional<QString> arrondi = ArrondiTexte(texte, 2, false)) {
+    if (const std::optional<QString> arrondi = MontantAffiche(texte)) {
         EdtInfoPmt->SetText(*arrondi);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
@@ -23,27 +24,27 @@ void Maj(TPrincipal &P, const QString &Table, const QString &Colonne, const QStr
                          u" WHERE TbDoc_NmIdDoc = "_s + QuotedStr(QString::number(IdDoc)));
 }
 
-// Sets each column to "Y" on every ticked row, in grid order.
-void EcrireCochees(TDemandeEnCours &Dde, std::initializer_list<const char16_t *> Colonnes)
+// Writes the mark on every ticked row, in grid order.
+void EcrireCochees(TDemandeEnCours &Dde, TMarquePaiement Marque)
 {
     TPrincipal &P = *Dde.Principal;
     const QString table = Table(Dde);
     for (const TLigneDemande *ligne : Dde.Cochees())
-        for (const char16_t *colonne : Colonnes)
-            Maj(P, table, QString::fromUtf16(colonne), u"Y"_s, ligne->IdDoc);
+        for (const auto &[colonne, valeur] : ColonnesMarque(Marque))
+            Maj(P, table, colonne, valeur, ligne->IdDoc);
 }
 
-void MarquerCochees(TDemandeEnCours &Dde, std::initializer_list<const char16_t *> Colonnes, TEcritureSuite Ecriture)
+void MarquerCochees(TDemandeEnCours &Dde, TMarquePaiement Marque, TEcritureSuite Ecriture)
 {
     if (Ecriture == TEcritureSuite::DansTransaction) {
-        EcrireCochees(Dde, Colonnes);
+        EcrireCochees(Dde, Marque);
         return;
     }
     if (!CtrleEtMsgSiCaseCocheRvY(Dde, false))
         return;
     {
         TKLDTransactionGuard transaction(*Dde.Principal->KLDDatabase1);
-        EcrireCochees(Dde, Colonnes);
+        EcrireCochees(Dde, Marque);
         transaction.Commit();
     }
     Dde.Rafraichir();
@@ -67,15 +68,15 @@ void LanctSuppressionTraitesPmt(TDemandeEnCours &Dde)
 void MajLngSuiteValidAchat(TDemandeEnCours &Dde, const QString &TitreOuValid, TEcritureSuite Ecriture)
 {
     if (TitreOuValid == u"Valid"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtTotal_YN", u"TbDoc_PmtAttente_YN"}, Ecriture);
+        MarquerCochees(Dde, TMarquePaiement::PaiementValide, Ecriture);
     else if (TitreOuValid == u"Titre"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"}, Ecriture);
+        MarquerCochees(Dde, TMarquePaiement::EnAttente, Ecriture);
 }
 
 void MajLngSuiteValidTraiteClt(TDemandeEnCours &Dde, const QString &TitreOuValid, TEcritureSuite Ecriture)
 {
     if (TitreOuValid == u"Traite"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"}, Ecriture);
+        MarquerCochees(Dde, TMarquePaiement::EnAttente, Ecriture);
 }
 
 void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
@@ -111,10 +112,9 @@ void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
         for (const QString &numero : releves) {
             const int releve = EntierStrict(numero);
             if (attenteSeule)
-                P.ExeSqlX(table, u"UPDATE "_s + table +
-                                     u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_IdRlvPmt = NULL, "
-                                     u"TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
-                                     u"WHERE TbDoc_IdRlvPmt = "_s +
+                P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + AffectationsMarque(TMarquePaiement::FinAttente) +
+                                     u", TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, "
+                                     u"TbDoc_TotalDocsRlvPmt = NULL WHERE TbDoc_IdRlvPmt = "_s +
                                      QString::number(releve));
             else
                 RazPmtReleve(P, Dde.TypeDoc, releve);

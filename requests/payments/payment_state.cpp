@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/core/services/amount_owed.h"
+#include "app/core/values/field_text.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
@@ -52,7 +53,7 @@ std::optional<TFacturePaiement> LireFacturePaiement(TPrincipal &P, int IdDoc)
         auto montant = [&q](int i) -> std::optional<TMontant> {
             if (q.Fields(i).IsNull())
                 return std::nullopt;
-            const auto m = TMontant::DepuisDouble(q.Fields(i).AsFloat());
+            const auto m = MontantChamp(q.Fields(i));
             if (!m)
                 throw std::runtime_error("amount out of range");
             return m;
@@ -102,11 +103,8 @@ std::optional<TIssuePaiement> EnregistrerPaiement(TPrincipal &P, const TFactureP
 
     const bool paye = issue == TIssuePaiement::Paye;
     const TMontant reste = paye ? TMontant() : f->ResteDu - montant;
-    const QString drapeaux = paye ? u"TbDoc_PmtTotal_YN = 'Y', TbDoc_PmtPartiel_YN = 'N'"_s
-                                  : u"TbDoc_PmtTotal_YN = 'N', TbDoc_PmtPartiel_YN = 'Y'"_s;
     MajFacture(P, f->IdDoc,
-               u"TbDoc_PmtAttente_YN = 'N', "_s + drapeaux + u", "_s +
-                   AffectationsResteDu(ApresPaiement(f->Total, reste)) + u", TbDoc_Inf_reglt = "_s +
+               AffectationsResteDu(ApresPaiement(f->Total, reste)) + u", TbDoc_Inf_reglt = "_s +
                    QuotedStr(Paiement.InfReglt) + u", TbDoc_Date_modif = "_s +
                    QuotedStr(Paiement.Date.toString(u"dd/MM/yyyy"_s)));
     // A full payment of what was already settled queues no empty cheque.
@@ -123,8 +121,7 @@ bool AnnulerPaiement(TPrincipal &P, const TFacturePaiement &Lue)
     if (!f || *f != Lue || !f->OnPeutAnnuler())
         return false;
     MajFacture(P, f->IdDoc,
-               u"TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', "_s + AffectationsResteDu(SansPaiement(f->Total)) +
-                   u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = ''"_s);
+               AffectationsResteDu(SansPaiement(f->Total)) + u", TbDoc_Inf_reglt = '', TbDoc_Date_modif = ''"_s);
     P.PpalSortieDeCae(QString::number(f->IdDoc));
     transaction.Commit();
     return true;

@@ -177,6 +177,42 @@ TEST_F(PartyCardTest, PlusButtonsEditTheListThroughItsFormAndReloadTheCombo)
     EXPECT_TRUE(f->XQST_DCF_Mode_Rglt->Text().isEmpty());
 }
 
+// On a new card, an entry picked in a list stays shown, with its id in the
+// card, after the list editor of its "+" closed, whatever it did.
+TEST_F(PartyCardTest, APlusKeepsTheEntryPickedOnANewCard)
+{
+    for (const char *table : {"TbCivil", "TbModPmt", "TbEch", "TbCciauxRpt"})
+        for (const char *nom : {"Un", "Deux"})
+            Exec(u"INSERT INTO %1 (Designation, Visible) VALUES ('%2', 'Y')"_s.arg(QLatin1String(table),
+                                                                                  QLatin1String(nom)));
+    TFormOpeners::Instance().Register(formes::ListesDiverses, [&](TPrincipal &, const TFormRequest &r) {
+        Exec(u"INSERT INTO "_s + r.value(listes::IdTableModif) + u" (Designation, Visible) VALUES ('Ajout', 'Y')"_s);
+        return 2;
+    });
+    auto f = Form();
+    ASSERT_TRUE(Run([&] { f->NxTbtnCreationTiersClick(); }));
+    const struct {
+        ui::ComboBox *Liste;
+        ui::SpeedButton *Plus;
+        ui::Edit *Porteur;
+    } cas[] = {{f->CbxCiviliteTiers, f->BtnAjoutCivilite, f->XQST_DCF_Civilite},
+               {f->CbxModePmt, f->BtnAjoutModPmt, f->XQST_DCF_Mode_Rglt},
+               {f->CbxTiersNbJoursEch, f->BtnAjoutEch, f->XQST_DCF_Ech_Rglt},
+               {f->CbxCcialRpt, f->BtnAjoutCcialRpt, f->XQST_DCF_Ccial}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Liste->objectName().toStdString());
+        c.Liste->SetItemIndex(2);
+        emit c.Liste->activated(2);
+        const QString choisi = c.Liste->Text(), id = c.Porteur->Text();
+        ASSERT_FALSE(id.isEmpty());
+        c.Plus->click();
+        EXPECT_EQ(c.Liste->Text(), choisi);
+        EXPECT_EQ(c.Porteur->Text(), id);
+        EXPECT_GE(c.Liste->findText(u"Ajout"_s), 0);
+    }
+    TFormOpeners::Instance().Unregister(formes::ListesDiverses);
+}
+
 TEST_F(PartyCardTest, DiscountSiteAlertAndBankChecks)
 {
     auto f = Form();

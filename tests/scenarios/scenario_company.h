@@ -17,6 +17,8 @@
 #include "app/core/openers/print_request.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
+#include "documents/editor/frm_list_fact.h"
+#include "documents/header/frm_list_sai_fre.h"
 #include "printing/frm_save_pdf.h"
 #include "printing/print_engine/main_form.h"
 #include "program/forms.h"
@@ -151,6 +153,35 @@ protected:
                                        {QStringLiteral("EdtTypeAction"), QStringLiteral("C")},
                                        {QStringLiteral("IdTypeTiers"), QStringLiteral("1")}});
         return TextePdf(chemin);
+    }
+
+    // An invoice for the customer Client through the header step, dated the
+    // 10th of the clock's month, its prices including VAT when Ttc; Lignes
+    // works the document editor, which is then validated.
+    void FactureEditeur(const QString &Client, bool Ttc, const std::function<void(TListFact &)> &Lignes)
+    {
+        host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+            ui::TypeText(h.EdtChxClient, Client);
+            QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+            h.EdtJour->SetText(QStringLiteral("10"));
+            h.EdtJourEch->SetText(QStringLiteral("10"));
+            if (h.RbtnChxTvaTTC->Checked() != Ttc) {
+                host.Answer(ui::mrNo); // not kept for the next documents
+                (Ttc ? h.RbtnChxTvaTTC : h.RbtnChxTvaHT)->click();
+            }
+            host.OnForm<TListFact>([&](TListFact &f) {
+                Lignes(f);
+                f.BtnValiderTerminer->click();
+                EXPECT_FALSE(f.isVisible());
+            });
+            h.NxToolButton6->click();
+            host.Answer(ui::mrYes);
+            h.Close();
+        });
+        TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
+                                      {{QStringLiteral("IdTypeDocTrait"), QStringLiteral("1")},
+                                       {QStringLiteral("EdtTypeAction"), QStringLiteral("C")},
+                                       {QStringLiteral("IdTypeTiers"), QStringLiteral("1")}});
     }
 
     // A stored invoice printed again, as the invoice list prints it.

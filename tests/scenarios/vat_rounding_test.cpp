@@ -107,30 +107,12 @@ TEST_F(VatRoundingScenario, TheDocumentEditorStoresAndPrintsEachRoundingByItsRul
     for (const Cas &c : kCas) {
         SCOPED_TRACE(((c.Ttc ? u"TTC "_s : u"HT "_s) + c.Lignes.front().Qte + u" x "_s + c.Lignes.front().Pu).toStdString());
         QStringList vu;
-        host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-            ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-            QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-            h.EdtJour->SetText(u"10"_s);
-            h.EdtJourEch->SetText(u"10"_s);
-            if (h.RbtnChxTvaTTC->Checked() != c.Ttc) {
-                host.Answer(ui::mrNo); // not kept for the next documents
-                (c.Ttc ? h.RbtnChxTvaTTC : h.RbtnChxTvaHT)->click();
-            }
-            host.OnForm<TListFact>([&](TListFact &f) {
-                for (const LigneCas &l : c.Lignes)
-                    AjouterLigne(f, l, c.Ttc);
-                vu = {f.NextGrid2->Cell(2, 0), f.NextGrid2->Cell(3, 0), f.LblTotHT->Caption(),
-                      f.LblTotTva->Caption(), f.LblTotTtc->Caption()};
-                f.BtnValiderTerminer->click();
-                EXPECT_FALSE(f.isVisible());
-            });
-            h.NxToolButton6->click();
-            host.Answer(ui::mrYes);
-            h.Close();
+        FactureEditeur(u"Boulangerie Martin"_s, c.Ttc, [&](TListFact &f) {
+            for (const LigneCas &l : c.Lignes)
+                AjouterLigne(f, l, c.Ttc);
+            vu = {f.NextGrid2->Cell(2, 0), f.NextGrid2->Cell(3, 0), f.LblTotHT->Caption(), f.LblTotTva->Caption(),
+                  f.LblTotTtc->Caption()};
         });
-        TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
-                                      {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s},
-                                       {u"IdTypeTiers"_s, u"1"_s}});
         EXPECT_EQ(Liste(vu), Liste({c.Ht, c.Tva, c.Ht, c.Tva, c.Ttc_}));
         const QString id = DerniereFacture();
         if (c.Lignes.front().Pu == u"2,675"_s) {

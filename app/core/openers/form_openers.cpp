@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/ui/choice_controls.h"
+
 TFormOpeners &TFormOpeners::Instance()
 {
     static TFormOpeners openers;
@@ -68,6 +70,34 @@ TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QStri
 TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page)
 {
     return {{listes::ActivePage, Page}, {listes::TypSaiDiv, QStringLiteral("INSERT")}, {listes::IdTableModif, Table}};
+}
+
+void AjoutDansListe(TPrincipal &principal, const QString &Table, ui::ComboBox *Combo,
+                    const std::function<void()> &Remplir, const std::function<void()> &Selectionner)
+{
+    // A row's id is its IdRef, never 0: an entry of id 0 is the placeholder
+    // at the top.
+    const int avant = Combo->isEnabled() ? Combo->ItemIndex() : -1;
+    const int id = avant >= 0 ? Combo->Object(avant) : 0;
+    const auto recharger = [&] {
+        Remplir();
+        int choix = -1;
+        if (avant >= 0 && Combo->isEnabled())
+            for (int i = 0; i < Combo->Count(); ++i)
+                if (Combo->Object(i) == id && (id != 0 || i == 0))
+                    choix = i;
+        if (choix >= 0)
+            Combo->SetItemIndex(choix);
+        else
+            Selectionner();
+    };
+    try {
+        TFormOpeners::Instance().Open(principal, formes::ListesDiverses, DemandeListesDiverses(Table));
+    } catch (...) {
+        recharger();
+        throw;
+    }
+    recharger();
 }
 
 TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux) { return {{tva::IdNouveauTxToY, IdTaux}}; }

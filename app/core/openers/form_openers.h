@@ -24,6 +24,10 @@ class TPrincipal;
 
 class TPickTarget;
 
+namespace ui {
+class ComboBox;
+}
+
 // The request fields a command of the main window sets on the form before
 // showing it ("TypSai" -> "INSERT", an id, a page to show first, ...); the
 // form that asked, when the opened form is a picker that writes into it
@@ -195,6 +199,13 @@ inline const QString PageListe = QStringLiteral("sTabSheet2");
 inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 } // namespace listes
 TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page = listes::PageSaisie);
+// The "+" beside a list combo: the lookup list editor on Table, then, when
+// it closes (after a failure too), Remplir refills Combo and the entry Combo
+// showed is selected again, "< non déterminé >" included; only when the list
+// no longer holds it, or Combo offered nothing to choose, does Selectionner
+// choose as the form does when it opens.
+void AjoutDansListe(TPrincipal &principal, const QString &Table, ui::ComboBox *Combo,
+                    const std::function<void()> &Remplir, const std::function<void()> &Selectionner);
 
 // The VAT series form's request (formes::GestionTva). Opened with no field,
 // it is shown; opened with IdNouveauTxToY (a rate code, or empty for none),

@@ -59,3 +59,8 @@ QString TexteChamp(const TField &Field, const TField::TStoredCell &Cell)
         return QString::fromStdString(platform::Cp1252ToUtf8(Field.AsString()));
     return QString::fromStdString(Field.AsString());
 }
+
+std::optional<TMontant> MontantChamp(const TField &Field)
+{
+    return Field.IsNull() ? std::nullopt : TMontant::DepuisDouble(Field.AsFloat());
+}

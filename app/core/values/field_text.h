@@ -4,10 +4,17 @@
 // the engine's 8-bit text, as SQL writes it there, and reads back as such.
 
 #include <QString>
+#include <optional>
 
+#include "app/core/values/money.h"
 #include "db/access/field.h"
 
 QString TexteChamp(const TField &Field);
 // The same text from the field's stored cell, for a reader that has found
 // the cell already (Cell is Field.StoredCell() of the current record).
 QString TexteChamp(const TField &Field, const TField::TStoredCell &Cell);
+
+// The amount a stored number holds (a FLOAT column read back), to the cent,
+// half away from zero; nothing for a null field or a value that is no
+// amount (not finite, out of range).
+std::optional<TMontant> MontantChamp(const TField &Field);

@@ -223,6 +223,7 @@ public:
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                        bool AccessHidden) override;
     bool IsAOGroupBy() const override { return FIsAOGroupBy; }
+    bool HidesTableName(std::string_view TableName) const override;
 
     // A copy of the rows a condition picks from one table orders itself when
     // no index of the table gives the order: the index is then built over

@@ -175,6 +175,34 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     return FieldsFound(TAskedName(FieldName), table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
 }
 
+namespace {
+
+// How the tables below AO know Name: as the name one of them goes by (its
+// alias, or its own name without one), only as the own name of one read
+// under an alias, or not at all.
+enum class TNameUse { None, Hidden, Shown };
+
+TNameUse NameUse(const TKLDAO &AO, std::string_view Name)
+{
+    if (AO.FIsAOTable || AO.FIsDerivedTable) {
+        if (SameText(AO.FTableAlias.empty() ? AO.FTableName : AO.FTableAlias, Name))
+            return TNameUse::Shown;
+        return SameText(AO.FTableName, Name) ? TNameUse::Hidden : TNameUse::None;
+    }
+    TNameUse use = TNameUse::None;
+    for (const TKLDAO *child : {AO.LeftAO(), AO.RightAO()})
+        if (child)
+            use = std::max(use, NameUse(*child, Name));
+    return use;
+}
+
+} // namespace
+
+bool TKLDAO::HidesTableName(std::string_view TableName) const
+{
+    return !TableName.empty() && NameUse(*this, TableName) == TNameUse::Hidden;
+}
+
 bool TKLDAO::ShowsAliases() const
 {
     return FHasSetResultFields &&

@@ -38,19 +38,22 @@ bool TakesOwnColumnFromOuter(const TKLDExprNode &Part, TKLDAO &Own)
 }
 
 // Whether Part names a column by the table name of one of Own's tables
-// that goes by an alias. Inside one query a table answers for both names;
-// against an outer query the alias hides the name: such a column is the
-// outer query's when that has it (it is marked so here), and without the
-// outer query at hand the part is left for it.
+// that goes by an alias, and the outer query, when given, has no such
+// column. Inside one query a table answers for both names; against an
+// outer query the alias hides the name: such a column is the outer query's
+// when that has it (it is marked so here). Without the outer query at hand
+// the part is left for it; with it, a column it does not have is one of a
+// query further out, which this one cannot read.
 bool NamesHiddenTable(TKLDExprNode &Part, TKLDAO &Own, TKLDExprRowSource *ParentQueryAO,
                       TKLDStorageCursor *ParentCursor, bool ForHavingClause)
 {
     if (auto *field = dynamic_cast<TKLDExprNodeField *>(&Part)) {
         if (field->FGetFromParent || field->FTableName.empty() || IsOwnColumn(Own, *field))
             return false;
-        if (ParentQueryAO || ParentCursor)
-            field->CanBeAssigned(nullptr, ParentQueryAO, ParentCursor, ForHavingClause);
-        return true;
+        if (!ParentQueryAO && !ParentCursor)
+            return true;
+        return !field->CanBeAssigned(nullptr, ParentQueryAO, ParentCursor, ForHavingClause) &&
+               Own.HidesTableName(field->FTableName);
     }
     bool names = false;
     for (const std::unique_ptr<TKLDExprNode> &child : Part.Children)
@@ -103,7 +106,8 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRow
             return false;
         if (noOuterQuery)
             return !InSubquery || !NamesHiddenTable(Part, Own, nullptr, nullptr, ForHavingClause);
-        NamesHiddenTable(Part, Own, ParentQueryAO, ParentCursor, ForHavingClause);
+        if (NamesHiddenTable(Part, Own, ParentQueryAO, ParentCursor, ForHavingClause))
+            return false;
         return AO == &Own || !TakesOwnColumnFromOuter(Part, Own);
     };
     TKLDExprNode *root = Expr.Root();

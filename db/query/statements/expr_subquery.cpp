@@ -301,16 +301,16 @@ void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, 
     FMayExecAgain = false;
 }
 
-void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
-                                        TKLDStorageCursor *)
+void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *, TKLDStorageCursor *)
 {
+    // The SELECT's outer query is the cursor's row, alone: the query the
+    // cursor's is nested in is not the SELECT's, and a column it names
+    // there is no column of this one.
     LCursor = Cursor;
     FParentCursor = dynamic_cast<TKLDCursor *>(Cursor);
     FMayExecAgain = false;
-    if (ParentQueryAO && !LAO) {
-        LAO = ParentQueryAO;
-        FParentAO = dynamic_cast<TKLDAO *>(LAO);
-    }
+    LAO = nullptr;
+    FParentAO = nullptr;
     LCursorRecordBuffer = Cursor ? Cursor->FCurrentRecordBuffer : nullptr;
 }
 

@@ -158,6 +158,27 @@ TEST_F(DatabaseMaintenance, CompactionShrinksTheFileAndKeepsItsContent)
     EXPECT_EQ(before.size(), 150u);
 }
 
+// A database file reached through a symbolic link is rebuilt where the link
+// leads: the link stays, and the file it names is the compacted one.
+TEST_F(DatabaseMaintenance, CompactionThroughALinkRebuildsTheLinkedFile)
+{
+    auto database = Database();
+    Fill(*database, 300, true);
+    const std::vector<int> before = Ids();
+    database->Close();
+    const std::string kept = FFolder + "/donnees/Societe.kld";
+    std::filesystem::create_directory(FFolder + "/donnees");
+    std::filesystem::rename(FFile, kept);
+    std::filesystem::create_symlink("donnees/Societe.kld", FFile);
+    const auto sizeBefore = std::filesystem::file_size(kept);
+    ASSERT_TRUE(database->CompactDatabase());
+    EXPECT_TRUE(std::filesystem::is_symlink(FFile));
+    EXPECT_LT(std::filesystem::file_size(kept), sizeBefore);
+    EXPECT_FALSE(std::filesystem::exists(FFile + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(kept + ".tmp"));
+    EXPECT_EQ(Ids(), before);
+}
+
 TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
 {
     auto database = Database();

@@ -3,6 +3,7 @@
 #include "app/principal/registry_store.h"
 #include "documents/frm_adress_liste.h"
 #include "tests/documents/header_fixture.h"
+#include "tools/lookup_lists/frm_chx_div.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -211,6 +212,75 @@ TEST_F(HeaderStepTest, DueDateFromATermDayPaddingAndTheAmountEdit)
         EXPECT_EQ(f.EdtMontantFreFr->Text(), u"12,5"_s);
         f.CtrlEtFormatDec(f.EdtMontantFreFr);
         EXPECT_EQ(f.EdtMontantFreFr->Text(), u"12,50"_s);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+}
+
+// The "+" beside each list opens the lookup list editor. Left with Escape,
+// or after a new entry was created in it, the list is filled again and shows
+// the customer's entry still, the due date computed from it with it.
+TEST_F(HeaderStepTest, ThePlusOfAListKeepsTheEntryItShowed)
+{
+    RegisterWithRequest<TFrmChxDiv>(formes::ListesDiverses);
+    const struct Retrait {
+        ~Retrait() { TFormOpeners::Instance().Unregister(formes::ListesDiverses); }
+    } retrait;
+    Client(u"5"_s, u"Boulangerie Martin"_s, u"75011"_s, u"Paris"_s);
+    Exec(u"UPDATE TbCLT SET TbDCF_Ech_Rglt = 10, TbDCF_Ech_Onglet1D2C = 2, TbDCF_Mode_Rglt = 2 "
+         u"WHERE TbDCF_NmIdCltFr = 5"_s);
+    const auto echap = [](TFrmChxDiv &d) { QTest::keyClick(&d, Qt::Key_Escape); };
+    const auto creer = [](const QString &Designation) {
+        return [Designation](TFrmChxDiv &d) {
+            d.XDesignation->SetText(Designation);
+            if (d.XValeurC->isVisibleTo(&d))
+                d.XValeurC->SetText(u"60"_s);
+            QTest::mouseClick(d.BtnValider, Qt::LeftButton);
+            QTest::keyClick(&d, Qt::Key_Escape);
+        };
+    };
+    Ouvrir(3, [&](TFrmListSaiFre &f) {
+        ui::TypeText(f.EdtChxClient, u"Boulangerie Martin"_s);
+        Entree(f.EdtChxClient);
+        f.EdtJour->SetText(u"26"_s);
+        f.CbxMois->SetItemIndex(11);
+        f.CbxAn->SetItemIndex(f.CbxAn->findText(u"2026"_s));
+        f.EssaiEncodeDateEch();
+        ASSERT_EQ(f.CbxEchJours->Text(), u"45 Jours"_s);
+        ASSERT_EQ(f.LblEquivDateEchJours->Caption(), u"09/02/2027"_s);
+        ASSERT_EQ(f.CbxPmt->Text(), u"Carte Bancaire"_s);
+        const struct {
+            const char *Cas;
+            ui::Button *Plus;
+            ui::ComboBox *Liste;
+            QString Montre, Cree;
+            std::function<void(TFrmChxDiv &)> Travail;
+        } cas[] = {{"échéance, Escape", f.BtnAjoutEch, f.CbxEchJours, u"45 Jours"_s, {}, echap},
+                   {"échéance, création", f.BtnAjoutEch, f.CbxEchJours, u"45 Jours"_s, u"60 Jours"_s,
+                    creer(u"60 Jours"_s)},
+                   {"paiement, Escape", f.BtnAjoutModPmt, f.CbxPmt, u"Carte Bancaire"_s, {}, echap},
+                   {"paiement, création", f.BtnAjoutModPmt, f.CbxPmt, u"Carte Bancaire"_s, u"Virement"_s,
+                    creer(u"Virement"_s)}};
+        for (const auto &c : cas) {
+            SCOPED_TRACE(c.Cas);
+            host.OnForm<TFrmChxDiv>(c.Travail);
+            QTest::mouseClick(c.Plus, Qt::LeftButton);
+            EXPECT_EQ(c.Liste->Text(), c.Montre);
+            EXPECT_TRUE(c.Liste->isEnabled());
+            if (!c.Cree.isEmpty()) {
+                EXPECT_GE(c.Liste->findText(c.Cree), 0);
+            }
+            EXPECT_EQ(f.IdCbxNbJoursEch, u"10"_s);
+            EXPECT_EQ(f.RetourChgtTiersEch, u"10"_s);
+            EXPECT_EQ(f.EdtReportModePmt->Text(), u"2"_s);
+            EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"09/02/2027"_s);
+        }
+        // "< non déterminé >" chosen stays chosen; the company's default
+        // term does not come back in its place.
+        EcritRegistreDoss(u"Doss_IdEchDefaut"_s, u"7"_s);
+        f.CbxEchJours->SetItemIndex(0);
+        host.OnForm<TFrmChxDiv>(echap);
+        QTest::mouseClick(f.BtnAjoutEch, Qt::LeftButton);
+        EXPECT_EQ(f.CbxEchJours->ItemIndex(), 0);
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }

@@ -152,6 +152,106 @@ TEST_F(LineDialogTest, UnitPriceDecimalsAndAPriceIncludingVat)
         u"TTC"_s);
 }
 
+// Amounts of ten million and more, typed as a user types them: each field
+// shows the number it formats whole, and the grid's line holds it.
+TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
+{
+    struct Cas {
+        bool Ttc;
+        int Decimales;
+        QString Qte, Pu;
+        QString QteVue, PuVu, Total; // as the dialog shows them
+        QString Ht;                  // the grid's total before tax
+    };
+    const Cas cas[] = {
+        {false, 2, u"12345678,91"_s, u"1"_s, u"12 345 678,91"_s, u"1,00"_s, u"12 345 678,91"_s, u"12 345 678,91"_s},
+        {false, 3, u"1000"_s, u"1234567,891"_s, u"1 000,00"_s, u"1 234 567,891"_s, u"1 234 567 891,00"_s,
+         u"1 234 567 891,00"_s},
+        {false, 2, u"-32487"_s, u"7434,48"_s, u"-32 487,00"_s, u"7 434,48"_s, u"-241 523 951,76"_s,
+         u"-241 523 951,76"_s},
+        {false, 4, u"-1000"_s, u"12345,6789"_s, u"-1 000,00"_s, u"12 345,6789"_s, u"-12 345 678,90"_s,
+         u"-12 345 678,90"_s},
+        {true, 4, u"100"_s, u"1234567,1234"_s, u"100,00"_s, u"1 234 567,1234"_s, u"123 456 712,34"_s,
+         u"102 880 593,62"_s},
+        {true, 2, u"-1000"_s, u"1234567,89"_s, u"-1 000,00"_s, u"1 234 567,89"_s, u"-1 234 567 890,00"_s,
+         u"-1 028 806 575,00"_s},
+    };
+    const auto taper = [](ui::Edit *e, const QString &Texte) {
+        e->setFocus();
+        e->selectAll();
+        ui::TypeText(e, Texte);
+        ui::RunHandler(e->OnExit);
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE((c.Qte + u" x "_s + c.Pu).toStdString());
+        EcrireParamDossier(principal, u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s,
+                           QString::number(c.Decimales));
+        Editeur(
+            [&](TListFact &f) {
+                host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                    ui::Edit *pu = c.Ttc ? d.EdtPrxUnitTTC : d.EdtPU;
+                    ui::Edit *total = c.Ttc ? d.EdtTotTtc : d.EdtTotHt;
+                    d.EdtEcrLgDesignation->SetText(u"Ouvrage d'art"_s);
+                    Taux(d, 1);
+                    taper(d.EdtQte, c.Qte);
+                    taper(pu, c.Pu);
+                    EXPECT_EQ(d.EdtQte->Text(), c.QteVue);
+                    EXPECT_EQ(pu->Text(), c.PuVu);
+                    EXPECT_EQ(total->Text(), c.Total);
+                    d.BtnValidB->click();
+                    EXPECT_FALSE(d.isVisible());
+                });
+                f.BtnAjoutLigne->click();
+                ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+                const int r = 0;
+                EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColQte, r), c.QteVue);
+                EXPECT_EQ(f.NextGrid1->Cell(c.Ttc ? TListFact::ColPuTtc : TListFact::ColPuHt, r), c.PuVu);
+                EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalHt, r), c.Ht);
+                EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalTtc, r), c.Ttc ? c.Total : QString());
+                EXPECT_EQ(f.LblTotHT->Caption(), c.Ht);
+            },
+            c.Ttc ? u"TTC"_s : u"HT"_s);
+    }
+}
+
+// What is typed keeps its limit, the program's blanks not counted; a number
+// too long to hold whole or a total too large is refused, never cut.
+TEST_F(LineDialogTest, ANumberThatCannotBeHeldWholeIsRefused)
+{
+    Editeur([&](TListFact &f) {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            d.EdtEcrLgDesignation->SetText(u"Ouvrage d'art"_s);
+            Taux(d, 1);
+            d.EdtQte->setFocus();
+            d.EdtQte->selectAll();
+            ui::TypeText(d.EdtQte, u"1234567890123"_s);
+            EXPECT_EQ(d.EdtQte->Text(), u"123456789012"_s);
+            d.EdtQte->selectAll();
+            ui::TypeText(d.EdtQte, u"12345678,91"_s);
+            ui::RunHandler(d.EdtQte->OnExit);
+            EXPECT_EQ(d.EdtQte->Text(), u"12 345 678,91"_s);
+            d.EdtQte->setFocus();
+            d.EdtQte->end(false);
+            ui::TypeText(d.EdtQte, u"23"_s);
+            EXPECT_EQ(d.EdtQte->Text(), u"12 345 678,912"_s);
+            EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+            // Pasted: more digits than an exact number keeps.
+            Saisir(d.EdtQte, u"12345678901234567890"_s);
+            ASSERT_EQ(Textes().size(), 1);
+            EXPECT_EQ(Textes().back(), u"La valeur indiquée est incorrecte."_s);
+            EXPECT_EQ(d.EdtQte->Text(), u"12345678901234567890"_s);
+            Saisir(d.EdtQte, u"999999999999"_s);
+            Saisir(d.EdtPU, u"999999999999"_s);
+            ASSERT_EQ(Textes().size(), 2);
+            EXPECT_TRUE(Textes().back().startsWith(u"Erreur sur les calculs et montants saisis"_s));
+            EXPECT_TRUE(d.EdtTotHt->Text().isEmpty()) << d.EdtTotHt->Text().toStdString();
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+}
+
 TEST_F(LineDialogTest, FromNewInvoiceTwoLinesThroughTheAddButton)
 {
     Exec(u"DELETE FROM TbLgFr"_s);

@@ -1,15 +1,21 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"
+#include "platform/images/image_files.h"
+#include "platform/images/picture.h"
+#include "platform/richtext/letter_document.h"
 #include "platform/sheet/sheet.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +34,31 @@ QByteArray Read(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
 }
+
+// A page and a workbook, and their writers, for the tests of saved files.
+struct SavedDocuments {
+    SavedDocuments()
+    {
+        Page.BeginDoc(false);
+        Page.Canvas().TextRect({1000, 1000, 20000, 2000}, u"Bilan"_s, {});
+        Page.EndDoc();
+        Book.AddSheet(u"Bilan"_s).AddRow().AddText(u"Crème"_s);
+    }
+    std::function<bool(const QString &)> Workbook(sheet::Format Format) const
+    {
+        return [this, Format](const QString &Path) {
+            sheet::WriteWorkbook(Book, Path, Format);
+            return true;
+        };
+    }
+    std::function<bool(const QString &)> Pdf() const
+    {
+        return [this](const QString &Path) { return canvas::WritePdf(Page, Path, u"Bilan"_s); };
+    }
+
+    canvas::TCanvasDocument Page;
+    sheet::Workbook Book;
+};
 
 class FoldersTest : public ::testing::Test {
 protected:
@@ -128,23 +159,12 @@ TEST_F(FoldersTest, TrashedItemsKeepTheirNameAndWhereTheyCameFrom)
 // it replaces, whichever writer saved it.
 TEST_F(FoldersTest, SavedFilesTakeTheUmasksModeOrKeepTheModeOfTheFileReplaced)
 {
-    canvas::TCanvasDocument doc;
-    doc.BeginDoc(false);
-    doc.Canvas().TextRect({1000, 1000, 20000, 2000}, u"Bilan"_s, {});
-    doc.EndDoc();
-    sheet::Workbook book;
-    book.AddSheet(u"Bilan"_s).AddRow().AddText(u"Crème"_s);
-    const auto classeur = [&](sheet::Format Format) {
-        return [&book, Format](const QString &Path) {
-            sheet::WriteWorkbook(book, Path, Format);
-            return true;
-        };
-    };
+    const SavedDocuments saved;
     const std::pair<const char *, std::function<bool(const QString &)>> writers[] = {
-        {"xlsx", classeur(sheet::Format::Xlsx)},
-        {"xls", classeur(sheet::Format::Xls)},
-        {"ods", classeur(sheet::Format::Ods)},
-        {"pdf", [&](const QString &Path) { return canvas::WritePdf(doc, Path, u"Bilan"_s); }},
+        {"xlsx", saved.Workbook(sheet::Format::Xlsx)},
+        {"xls", saved.Workbook(sheet::Format::Xls)},
+        {"ods", saved.Workbook(sheet::Format::Ods)},
+        {"pdf", saved.Pdf()},
     };
     const struct {
         const char *Name;
@@ -176,4 +196,78 @@ TEST_F(FoldersTest, SavedFilesTakeTheUmasksModeOrKeepTheModeOfTheFileReplaced)
             EXPECT_NE(Read(path), "ancien") << writer << ", " << c.Name;
         }
     ::umask(umaskBefore);
+}
+
+// Saving to a name that is a symbolic link writes the file the link leads
+// to, whichever writer saves: the link stays a link, the linked file takes
+// the new content (a file to hand on keeps its mode; a picture of the data
+// folder stays its user's alone), and a dangling link makes the file it
+// names. No temporary file is left beside it.
+TEST_F(FoldersTest, SavedFilesAreWrittenThroughASymbolicLink)
+{
+    const SavedDocuments saved;
+    richtext::TLetterDocument letter;
+    letter.setPlainText(u"Madame,"_s);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(At(u"source.png"_s)));
+    images::Picture picture;
+    picture.LoadFromFile(At(u"source.png"_s));
+    const struct {
+        const char *Name, *Suffix;
+        mode_t Mode; // of a file replaced that was 0640
+        std::function<bool(const QString &)> Write;
+    } writers[] = {
+        {"xlsx", ".xlsx", 0640, saved.Workbook(sheet::Format::Xlsx)},
+        {"xls", ".xls", 0640, saved.Workbook(sheet::Format::Xls)},
+        {"ods", ".ods", 0640, saved.Workbook(sheet::Format::Ods)},
+        {"pdf", ".pdf", 0640, saved.Pdf()},
+        {"letter", ".rvf", 0640, [&](const QString &Path) { return richtext::WriteLetterFile(letter, Path); }},
+        {"image", ".png", 0600,
+         [&](const QString &Path) {
+             images::WriteImage(image, Path);
+             return true;
+         }},
+        {"picture", ".png", 0600,
+         [&](const QString &Path) {
+             picture.SaveToFile(Path);
+             return true;
+         }},
+    };
+    const struct {
+        const char *Name;
+        bool Existing;
+        bool Relative;
+    } cases[] = {
+        {"a link to a file", true, false},
+        {"a relative link to a file", true, true},
+        {"a dangling link", false, true},
+    };
+    int n = 0;
+    for (const auto &w : writers)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(w.Name) + ", " + c.Name);
+            const QString folder = u"cible%1"_s.arg(++n);
+            ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
+            const QString name = u"fichier"_s + QString::fromLatin1(w.Suffix);
+            const QString target = At(folder + u'/' + name);
+            const QString link = At(u"lien%1"_s.arg(n) + QString::fromLatin1(w.Suffix));
+            if (c.Existing) {
+                Write(target, "ancien");
+                ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+            }
+            ASSERT_EQ(::symlink(QFile::encodeName(c.Relative ? folder + u'/' + name : target).constData(),
+                                QFile::encodeName(link).constData()),
+                      0);
+            ASSERT_TRUE(w.Write(link));
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_NE(Read(target), "ancien");
+            struct stat st{};
+            EXPECT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0) << "no file";
+            if (c.Existing) {
+                EXPECT_EQ(st.st_mode & 0777, w.Mode);
+            }
+            EXPECT_EQ(QDir(At(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{name});
+        }
 }

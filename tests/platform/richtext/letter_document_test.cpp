@@ -275,8 +275,38 @@ TEST(LetterFileTest, OversizedLettersAreRefused)
         {"a table of 100 x 100 cells",
          begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 100) + "</tr>").constData(), 100) + "</table>" + end,
          richtext::LetterRefusal::None},
-        {"tables in tables", begin + repeat("<table><tr><td><p>", 20) + "x" + repeat("</p></td></tr></table>", 20) +
-                                 repeat("<p>Bonjour <b>Madame</b>,</p>", 50) + end,
+        // Each table in a table lays the inner one out twice: 20 levels
+        // of one cell take most of a minute.
+        {"20 levels of tables in tables",
+         begin + repeat("<table><tr><td><p>", 20) + "x" + repeat("</p></td></tr></table>", 20) +
+             repeat("<p>Bonjour <b>Madame</b>,</p>", 50) + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"8 levels of tables around 1000 words",
+         begin + repeat("<table><tr><td>", 8) + repeat("courrier ", 1000) + repeat("</td></tr></table>", 8) + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"3 levels of tables of 4 x 4 cells",
+         begin + "<table><tr><td>" + repeat("<table><tr><td>Madame</td><td>", 2) +
+             repeat(("<tr>" + repeat("<td>Bonjour <b>Madame</b>, nous</td>", 4) + "</tr>").constData(), 4) +
+             repeat("</td></tr></table>", 3) + repeat("<p>Bonjour <b>Madame</b>,</p>", 50) + end,
+         richtext::LetterRefusal::None},
+        {"tables side by side, each of 3 levels",
+         begin + repeat((repeat("<table><tr><td>", 3) + repeat("courrier ", 50) +
+                         repeat("</td></tr></table>", 3)).constData(),
+                        200) +
+             end,
+         richtext::LetterRefusal::None},
+        {"tables side by side, their cells left open",
+         begin + repeat(("<table><tr><td><table><tr><td>" + repeat("courrier ", 50) + "</table></table>").constData(),
+                        200) +
+             end,
+         richtext::LetterRefusal::None},
+        // A no-break space joins two words into one.
+        {"195 000 letters joined by no-break spaces",
+         begin + "<p>a" + repeat("\u00a0a", 195000) + "</p>" + end, richtext::LetterRefusal::WordTooLong},
+        {"2000 letters joined by narrow no-break spaces",
+         begin + "<p>a" + repeat("\u202fa", 1000) + "</p>" + end, richtext::LetterRefusal::WordTooLong},
+        {"no-break spaces of French text",
+         begin + repeat("<p>Le montant\u00a0: 1\u202f000\u00a0€, merci\u00a0!</p>", 2000) + end,
          richtext::LetterRefusal::None},
         {"a long picture and comments", begin + "<!-- <span><span> --><p><img src=\"data:image/png;base64," +
                                             QByteArray(100000, 'A') + "\" /></p>" + end,

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scripted_host.h"
+#include "support/qt_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -221,6 +223,77 @@ TEST(GridTest, EditedCellsGoThroughTheKeyFilterToTheValidator)
     EXPECT_FALSE(e->isVisible());
     EXPECT_EQ(grid->Cell(1, 0), u"8"_s);
     EXPECT_EQ(valides.back(), std::make_tuple(1, 0, u"8"_s));
+}
+
+// A validator that disables the grid while it runs (as a computation does)
+// sends the focus on to the window's next control; Tab, Shift+Tab and Enter
+// after typing still leave the user in the grid, on the next or the
+// previous cell, its editor open when its column has one, and reaching a
+// column without editor is no failed edit.
+TEST(GridKeyboard, ACommitKeepsTheFocusInTheGridAndGoesOn)
+{
+    ui::Form form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *avant = new QLineEdit(&form);
+    layout->addWidget(avant);
+    auto *grid = new ui::Grid(&form, u"Grille"_s);
+    layout->addWidget(grid);
+    for (const QString &c : {u"Réf"_s, u"Quantité"_s, u"Total"_s, u"Taux"_s})
+        grid->AddColumn(c);
+    grid->SetColumnEditor(0, ui::Grid::EditorKind::Text);
+    grid->SetColumnEditor(1, ui::Grid::EditorKind::Text);
+    grid->SetColumnEditor(3, ui::Grid::EditorKind::List);
+    grid->SetColumnItems(3, {u"Taux 20 %"_s});
+    grid->SetRowCount(3);
+    std::vector<std::tuple<int, int, QString>> valides;
+    grid->OnValidate = [&](int c, int r, const QString &t) {
+        grid->setEnabled(false);
+        valides.emplace_back(c, r, t);
+        grid->setEnabled(true);
+    };
+    grid->OnEditEnter = [](int) {};
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const QtMessages messages;
+    const auto taper = [](const QString &Texte, Qt::Key Key, Qt::KeyboardModifiers Modificateurs = {}) {
+        QTest::keyClicks(QApplication::focusWidget(), Texte);
+        QTest::keyClick(QApplication::focusWidget(), Key, Modificateurs);
+        QCoreApplication::processEvents();
+    };
+    const auto dansLaGrille = [&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus == grid || grid->isAncestorOf(focus);
+    };
+    const auto ici = [&] { return std::pair{grid->currentColumn(), grid->currentRow()}; };
+
+    grid->EditCell(0, 0);
+    taper(u"R1"_s, Qt::Key_Tab);
+    EXPECT_EQ(ici(), std::pair(1, 0));
+    EXPECT_TRUE(grid->EditorText().has_value());
+    EXPECT_TRUE(dansLaGrille());
+    taper(u"7"_s, Qt::Key_Tab);
+    EXPECT_EQ(valides.back(), std::make_tuple(1, 0, u"7"_s));
+    EXPECT_EQ(ici(), std::pair(2, 0));
+    EXPECT_FALSE(grid->EditorText().has_value());
+    EXPECT_TRUE(dansLaGrille());
+    taper({}, Qt::Key_Tab);
+    EXPECT_EQ(ici(), std::pair(3, 0));
+    grid->EditCell(3, 0);
+    taper({}, Qt::Key_Tab);
+    EXPECT_EQ(valides.back(), std::make_tuple(3, 0, u"Taux 20 %"_s));
+    EXPECT_EQ(ici(), std::pair(0, 1));
+    EXPECT_TRUE(dansLaGrille());
+
+    grid->EditCell(1, 2);
+    taper(u"8"_s, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(valides.back(), std::make_tuple(1, 2, u"8"_s));
+    EXPECT_EQ(ici(), std::pair(0, 2));
+    EXPECT_TRUE(grid->EditorText().has_value());
+    taper(u"R3"_s, Qt::Key_Return);
+    EXPECT_EQ(valides.back(), std::make_tuple(0, 2, u"R3"_s));
+    EXPECT_TRUE(dansLaGrille());
+    EXPECT_FALSE(avant->hasFocus());
+    EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(u"; "_s).toStdString();
 }
 
 } // namespace

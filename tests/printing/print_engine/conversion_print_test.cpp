@@ -133,6 +133,16 @@ TEST_F(ConversionPrintTest, AQuoteConvertedAcrossAVatChangeIsInTheNewSeriesOnEve
          u"0,06"_s, u"0,01"_s, u"0,07"_s},
         {false, {{1, u"8,03"_s, u"2,675"_s, u"8,03"_s, u"1,61"_s, u"9,64"_s, u"2,675"_s, u"3,210"_s}}, u"8,03"_s,
          u"1,61"_s, u"9,64"_s},
+        // A line including tax keeps the line dialog's amount before tax,
+        // not its total less the VAT of the rate (0,07, 0,37, 108 548,97).
+        {true, {{1, u"0,09"_s, u"0,09"_s, u"0,08"_s, u"0,02"_s, u"0,09"_s, u"0,075"_s, u"0,090"_s}}, u"0,07"_s,
+         u"0,02"_s, u"0,09"_s},
+        {true, {{1, u"0,45"_s, u"0,45"_s, u"0,38"_s, u"0,08"_s, u"0,45"_s, u"0,375"_s, u"0,450"_s}}, u"0,37"_s,
+         u"0,08"_s, u"0,45"_s},
+        {true,
+         {{1, u"130258,77"_s, u"130258,77"_s, u"108 548,98"_s, u"21 709,80"_s, u"130 258,77"_s, u"108 548,975"_s,
+           u"130 258,770"_s}},
+         u"108 548,97"_s, u"21 709,80"_s, u"130 258,77"_s},
     };
     int devis = 10;
     for (const ConversionCas &c : cas) {

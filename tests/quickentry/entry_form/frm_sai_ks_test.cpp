@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 #include "quickentry/openers.h"
 #include "tests/quickentry/quick_fixture.h"
 #include "support/print_job.h"
+#include "support/qt_messages.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace saisierapide;
@@ -338,7 +340,7 @@ TEST_F(QuickFormTest, TabAndShiftTabLeaveEveryCell)
 
 // A line typed with Tab from cell to cell, as in the rest of the grid: the
 // price typed after Tab through an empty discount is the price. A value
-// that makes a remark takes the focus back to its cell, Shift+Tab goes back
+// that makes a remark still goes on to the next cell, Shift+Tab goes back
 // to the quantity, and the line is computed.
 TEST_F(QuickFormTest, ALineTypedWithTabLandsInItsCells)
 {
@@ -354,8 +356,8 @@ TEST_F(QuickFormTest, ALineTypedWithTabLandsInItsCells)
         EXPECT_EQ(f.cxGrid1->Cell(ColRemise, 0), QString());
         EXPECT_EQ(f.cxGrid1->Cell(ColQte, 0), QString());
         EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 0), u"Saisir Quantité"_s);
-        EXPECT_EQ(f.cxGrid1->currentColumn(), ColPuHt);
-        for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.cxGrid1->currentColumn(), ColTotalHt);
+        for (int i = 0; i < 4; ++i) {
             QTest::keyClick(Recepteur(f), Qt::Key_Backtab, Qt::ShiftModifier);
             QCoreApplication::processEvents();
         }
@@ -628,6 +630,168 @@ TEST_F(QuickFormTest, Screenshot)
         QCoreApplication::processEvents();
         f.FrmXXSai->grab().save(folder + u"/quick_entry_delivery.png"_s);
         f.FrmXXSai->hide();
+    });
+}
+
+// Keys typed in the grid as a user types them: each key to the widget that
+// has the keyboard focus at that moment, the window active, so that what a
+// validator does with the focus counts (under a window system too).
+class QuickEntryKeyboard : public QuickFormTest {
+protected:
+    static QWidget *Focus() { return QApplication::focusWidget(); }
+    static void Taper(const QString &Texte)
+    {
+        for (QChar c : Texte)
+            QTest::keyClick(Focus(), c.toLatin1());
+        QCoreApplication::processEvents();
+    }
+    static void Cle(Qt::Key Key, Qt::KeyboardModifiers Modificateurs = Qt::NoModifier)
+    {
+        QTest::keyClick(Focus(), Key, Modificateurs);
+        QCoreApplication::processEvents();
+    }
+    static void Cliquer(TFrmSaiKs &f, int Colonne, int Ligne)
+    {
+        const QRect r = f.cxGrid1->visualRect(f.cxGrid1->model()->index(Ligne, Colonne));
+        QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        QCoreApplication::processEvents();
+    }
+    static std::pair<int, int> Ici(TFrmSaiKs &f) { return {f.cxGrid1->currentColumn(), f.cxGrid1->currentRow()}; }
+    static std::string Nom(TFrmSaiKs &f, int Colonne)
+    {
+        return f.cxGrid1->horizontalHeaderItem(Colonne)->text().toStdString();
+    }
+    static bool DansLaGrille(TFrmSaiKs &f)
+    {
+        return Focus() && (Focus() == f.cxGrid1 || f.cxGrid1->isAncestorOf(Focus()));
+    }
+
+    struct Pas {
+        int Colonne;
+        QString Texte;
+    };
+    // From a click on the first step's cell of row Ligne: each step's text
+    // typed, then Tab (Shift+Tab when Arriere), which must reach the next
+    // step's cell, from the last step Fin, the focus kept in the grid.
+    static void Parcourir(TFrmSaiKs &f, int Ligne, const std::vector<Pas> &Etapes, std::pair<int, int> Fin,
+                          bool Arriere)
+    {
+        Cliquer(f, Etapes.front().Colonne, Ligne);
+        for (size_t i = 0; i < Etapes.size(); ++i) {
+            Taper(Etapes[i].Texte);
+            Cle(Arriere ? Qt::Key_Backtab : Qt::Key_Tab, Arriere ? Qt::ShiftModifier : Qt::NoModifier);
+            const auto attendue = i + 1 < Etapes.size() ? std::pair{Etapes[i + 1].Colonne, Ligne} : Fin;
+            EXPECT_EQ(Ici(f), attendue) << (Arriere ? "Shift+Tab" : "Tab") << " after \""
+                                        << Etapes[i].Texte.toStdString() << "\" in " << Nom(f, Etapes[i].Colonne);
+            EXPECT_TRUE(DansLaGrille(f)) << Nom(f, Etapes[i].Colonne);
+            if (Ici(f) != attendue)
+                f.cxGrid1->EditCell(attendue.first, attendue.second);
+        }
+    }
+};
+
+// One Tab after typing commits the cell and goes on to the next one shown,
+// the last cell of a row to the next row; Shift+Tab to the previous one. The
+// focus never leaves the grid, Qt reports no failed edit, and a Return
+// pressed afterwards presses no button of the header.
+TEST_F(QuickEntryKeyboard, TabAfterTypingCommitsAndGoesOn)
+{
+    Ouvrir([&](TFrmSaiKs &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        const QtMessages avertissements;
+        Parcourir(f, 0,
+                  {{ColIdPrdtExt, u"R1"_s}, {ColDesignation, u"Pain"_s}, {ColQte, u"4"_s}, {ColTxtUnite, {}},
+                   {ColRemise, {}}, {ColPuHt, u"7,125"_s}, {ColTotalHt, {}}, {ColCbxTva, {}}, {ColIdStyle, {}},
+                   {ColControleS, {}}},
+                  {ColIdPrdtExt, 1}, false);
+        EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 0), u"R1"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Pain"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColQte, 0), u"4"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColPuHt, 0), u"7,125"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 0), u"28,50"_s);
+        Parcourir(f, 1,
+                  {{ColPuHt, u"2"_s}, {ColRemise, u"10"_s}, {ColTxtUnite, {}}, {ColQte, u"3"_s},
+                   {ColDesignation, u"Sel"_s}, {ColIdPrdtExt, u"R2"_s}},
+                  {ColControleS, 0}, true);
+        EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 1), u"R2"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 1), u"Sel"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColRemise, 1), u"10"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 1), u"5,40"_s);
+
+        const QString modeEcheance = f.IdPageCtrlEchChx;
+        Cle(Qt::Key_Return);
+        EXPECT_TRUE(DansLaGrille(f));
+        EXPECT_EQ(f.IdPageCtrlEchChx, modeEcheance);
+        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+        EXPECT_TRUE(avertissements.Texts().filter(u"edit"_s).isEmpty())
+            << avertissements.Texts().join(u"; "_s).toStdString();
+    });
+}
+
+// Return after typing goes on as the grid's Enter does, opening the editor
+// of the cell it reaches, and the line typed so is computed.
+TEST_F(QuickEntryKeyboard, ReturnAfterTypingOpensTheNextCell)
+{
+    Ouvrir([&](TFrmSaiKs &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        const QtMessages avertissements;
+        struct Entree {
+            int Colonne;
+            QString Texte;
+            int Suivante;
+        };
+        const Entree entrees[] = {{ColIdPrdtExt, u"R3"_s, ColDesignation}, {ColDesignation, u"Sel"_s, ColQte},
+                           {ColQte, u"2"_s, ColTxtUnite},           {ColTxtUnite, {}, ColRemise},
+                           {ColRemise, u"5"_s, ColPuHt},            {ColPuHt, u"1,50"_s, ColCbxTva},
+                           {ColCbxTva, {}, ColIdStyle},             {ColIdStyle, {}, ColIdPrdtExt}};
+        Cliquer(f, ColIdPrdtExt, 2);
+        for (const Entree &p : entrees) {
+            Taper(p.Texte);
+            if (p.Colonne == ColCbxTva) {
+                auto *taux = qobject_cast<QComboBox *>(Focus());
+                ASSERT_NE(taux, nullptr);
+                taux->setCurrentIndex(taux->findText(u"Taux 20 %"_s));
+            }
+            Cle(Qt::Key_Return);
+            const std::pair<int, int> suivante{p.Suivante, p.Colonne == ColIdStyle ? 3 : 2};
+            EXPECT_EQ(Ici(f), suivante) << "Return after \"" << p.Texte.toStdString() << "\" in "
+                                        << Nom(f, p.Colonne);
+            EXPECT_TRUE(f.cxGrid1->EditorText().has_value()) << Nom(f, p.Suivante);
+            EXPECT_TRUE(DansLaGrille(f)) << Nom(f, p.Colonne);
+            if (Ici(f) != suivante)
+                f.cxGrid1->EditCell(suivante.first, suivante.second);
+        }
+        EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 2), u"2,85"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, 2), u"P"_s);
+        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+        EXPECT_TRUE(avertissements.Texts().filter(u"edit"_s).isEmpty())
+            << avertissements.Texts().join(u"; "_s).toStdString();
+    });
+}
+
+// A value that is no number is refused with its message, and Tab takes the
+// focus back to its cell: the price's in edit mode.
+TEST_F(QuickEntryKeyboard, ARefusedValueTakesTheFocusBack)
+{
+    Ouvrir([&](TFrmSaiKs &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        const struct {
+            int Colonne;
+            QString Message;
+            bool Edition;
+        } cas[] = {{ColQte, u"Quantité - Revoir la saisie."_s, false},
+                   {ColPuHt, u"PU HT - Revoir la saisie."_s, true}};
+        for (const auto &c : cas) {
+            const size_t avant = host.Dialogs().size();
+            Cliquer(f, c.Colonne, 0);
+            Taper(u"2,,5"_s);
+            Cle(Qt::Key_Tab);
+            EXPECT_EQ(Textes(avant), QStringList{c.Message});
+            EXPECT_EQ(Ici(f), std::pair(c.Colonne, 0)) << Nom(f, c.Colonne);
+            EXPECT_EQ(f.cxGrid1->EditorText().has_value(), c.Edition) << Nom(f, c.Colonne);
+            EXPECT_TRUE(DansLaGrille(f)) << Nom(f, c.Colonne);
+            f.cxGrid1->CloseEditor(std::nullopt);
+        }
     });
 }
 

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -184,6 +185,53 @@ TEST_F(BankRegisterTest, RibTestOnlyInformsAndTheBankIsSavedAnyway)
         f->BtnValiderCreation->Click();
     }
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbEtbBque"_s), QStringList{u"3"_s});
+}
+
+// An account number typed with its leading zeros is shown whole in the
+// form at its own size, checked, stored and shown again with them.
+TEST_F(BankRegisterTest, AnAccountNumberKeepsItsLeadingZeros)
+{
+    const QString compte = u"00010234567"_s;
+    auto f = Ouvrir();
+    f->show();
+    QApplication::processEvents();
+    Saisir(*f, u"Banque du Port"_s, u"69002"_s, u"Lyon"_s);
+    // Each group shows what was typed whole, from its first character to
+    // its last, also once the focus has left it.
+    const auto montre = [](ui::Edit *e) {
+        const int milieu = e->height() / 2;
+        return std::pair{e->cursorPositionAt(QPoint(e->contentsRect().left() + 1, milieu)),
+                         e->cursorPositionAt(QPoint(e->contentsRect().right() - 1, milieu))};
+    };
+    const std::pair<ui::Edit *, QString> groupes[] = {{f->XQST_BQ_Rib_Bque, u"30004"_s},
+                                                      {f->XQST_BQ_Rib_Guichet, u"00175"_s},
+                                                      {f->XQST_BQ_Rib_Compte, compte},
+                                                      {f->XQST_BQ_Rib_Cle, u"48"_s}};
+    for (const auto &[edit, texte] : groupes) {
+        edit->setFocus();
+        ui::TypeText(edit, texte);
+        EXPECT_EQ(edit->Text(), texte);
+    }
+    for (const auto &[edit, texte] : groupes) {
+        const auto [premier, dernier] = montre(edit);
+        EXPECT_EQ(premier, 0) << texte.toStdString();
+        EXPECT_EQ(dernier, texte.size()) << texte.toStdString();
+    }
+    f->BtnValidRIB->Click();
+    EXPECT_EQ(f->BtnValidRIB->Caption(), u"Rib valide !"_s);
+    f->BtnValiderCreation->Click();
+    EXPECT_EQ(Values(u"SELECT EtbBq_Rib_Compte FROM TbEtbBque"_s), QStringList{compte});
+    ASSERT_EQ(f->NextGrid1->RowCount(), 1);
+    f->NextGrid1->SetSelectedRow(0);
+    f->NextGrid1DblClick();
+    EXPECT_EQ(f->PgCtrlBque->ActivePage(), f->TabSaisie);
+    EXPECT_EQ(f->XQST_BQ_Rib_Compte->Text(), compte);
+    EXPECT_EQ(f->XQST_BQ_Rib_Guichet->Text(), u"00175"_s);
+    f->BtnValidRIB->Click();
+    EXPECT_EQ(f->BtnValidRIB->Caption(), u"Rib valide !"_s);
+    f->BtnValiderCreation->Click();
+    EXPECT_EQ(Values(u"SELECT EtbBq_Rib_Compte FROM TbEtbBque"_s), QStringList{compte});
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 } // namespace

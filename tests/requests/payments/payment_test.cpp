@@ -368,6 +368,27 @@ TEST_F(PaymentTest, TheAmountEditIsFormattedOnLeaving)
     EXPECT_EQ(Textes(), QStringList{u"La valeur indiquée est incorrecte."_s});
 }
 
+// A typed amount of more decimals taken by "OK" before its field was left
+// is the amount the field then shows: 2,67499999 pays 2,67, no more.
+TEST_F(PaymentTest, OkTakesTheAmountTheFieldShows)
+{
+    Facture(42, "2.67");
+    QString vu;
+    ASSERT_TRUE(Payer(42, u"CHQ"_s, [&](TFrmModifDocX &f) {
+        ui::TypeText(f.EdtInfoPmt, u"2,67499999"_s);
+        f.BtnPmtOk->click();
+        EXPECT_FALSE(f.isVisible());
+        vu = f.EdtInfoPmt->Text();
+        EXPECT_TRUE(ui::RunHandler([&] { f.EdtInfoPmtExit(); }));
+        EXPECT_EQ(f.EdtInfoPmt->Text(), u"2,67"_s);
+    }));
+    EXPECT_EQ(vu, u"2,67499999"_s);
+    EXPECT_EQ(Textes(), QStringList{u"Paiement enregistré. Cette facture est payée.\r"_s});
+    EXPECT_EQ(Etat(42), u"Y|N|2,67|0|1|02/03/2026"_s);
+    EXPECT_EQ(Cheques(42), QStringList{u"2,67"_s});
+    SansProbleme();
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the dialog on its
 // payment page and on its cancellation page.
 TEST_F(PaymentTest, Pictures)

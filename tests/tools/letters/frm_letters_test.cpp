@@ -343,7 +343,7 @@ TEST_F(LettersTest, ALetterOverTheLimitsIsNotSavedAndStaysInTheEditor)
     });
     EXPECT_FALSE(QFile::exists(folder + u"Long.rvf"_s));
     EXPECT_EQ(Texts().value(0), u"Sauvegarde impossible : le modèle ne pourrait plus être lu, il contient un mot "
-                                u"de plus de 2000 caractères sans espace ni retour à la ligne."_s);
+                                u"de plus de 2000 caractères sans espace sécable ni retour à la ligne."_s);
 }
 
 // A picture chosen by a click shows its squares; dragging the bottom right

@@ -1,5 +1,6 @@
 #include "tools/reminders/frm_alarm.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,6 +199,40 @@ TEST_F(RemindersFormTest, OnlyWebAddressesAndPlainFilesAreLinks)
     });
     TFormOpeners::Instance().Open(principal, formes::Rappels, {{u"ActivePage"_s, u"TabListe"_s}});
     EXPECT_EQ(opened, QStringList{QUrl::fromLocalFile(texte).toString()});
+}
+
+// The creation page's fields as a user types in them, the window active.
+using RemindersKeyboard = RemindersFormTest;
+
+// A digit field left with a value above its maximum, then clicked again:
+// Ctrl+A selects what it holds and the digits typed replace it.
+TEST_F(RemindersKeyboard, TypingOverASelectionReplacesIt)
+{
+    Manage([&](TFrmAlarm &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::mouseClick(f.BtnNouveau, Qt::LeftButton);
+        const auto taper = [](const QString &Texte) {
+            for (QChar c : Texte)
+                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        };
+        const struct {
+            ui::Edit *Champ;
+            QString Trop, Maximum;
+        } cas[] = {{f.EdtJour, u"45"_s, u"31"_s}, {f.EdtHeure, u"24"_s, u"23"_s}, {f.EdtMinute, u"75"_s, u"59"_s}};
+        for (const auto &c : cas) {
+            const std::string nom = c.Champ->objectName().toStdString();
+            QTest::mouseClick(c.Champ, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), c.Champ) << nom;
+            taper(c.Trop);
+            QTest::mouseClick(f.EdtTitreRappel, Qt::LeftButton);
+            EXPECT_TRUE(LastText().contains(c.Maximum)) << nom;
+            QTest::mouseClick(c.Champ, Qt::LeftButton);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            EXPECT_EQ(c.Champ->selectedText(), c.Trop) << nom;
+            taper(u"10"_s);
+            EXPECT_EQ(c.Champ->Text(), u"10"_s) << nom;
+        }
+    });
 }
 
 } // namespace

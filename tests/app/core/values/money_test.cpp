@@ -127,6 +127,14 @@ TEST(Money, EachAmountRoundsByItsOwnRule)
         {HorsTaxe, 15, 2000, u"0,13"},     // 0,125: a line's amount before tax
         {HorsTaxe, 1513, 2100, u"12,50"},  // 12,5041
         {HorsTaxe, -1200, 2000, u"-10,00"},
+        // A line's amount before tax is not its total less the VAT of the
+        // rate: 0,09 is 0,075 before tax, 0,08, and holds 0,02 of VAT.
+        {HorsTaxe, 9, 2000, u"0,08"},
+        {TvaDansTtc, 9, 2000, u"0,02"},    // 0,015
+        {HorsTaxe, 45, 2000, u"0,38"},     // 0,375
+        {TvaDansTtc, 45, 2000, u"0,08"},   // 0,075
+        {HorsTaxe, 13025877, 2000, u"108 548,98"}, // 108 548,975
+        {TvaDansTtc, 13025877, 2000, u"21 709,80"}, // 21 709,795
         {Pourcentage, 300, 550, u"0,17"},  // a line's own VAT
         {Pourcentage, -300, 550, u"-0,17"},
     };

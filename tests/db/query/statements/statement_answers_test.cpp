@@ -7,10 +7,10 @@
 // columns, INSERT ... SELECT from a column declared wider than its target,
 // aggregates over the range of an index, a subquery reading its outer
 // query's table again under an alias, an ORDER BY after an INTERSECT on the
-// right of a set operation, a subquery over an outer join, a select-list
-// alias that is another listed column's name, in a select and in a derived
-// table, and comparisons with a constant served by an index over columns
-// holding NULLs.
+// right of a set operation, a table named two subqueries down past a nearer
+// alias, a subquery over an outer join, a select-list alias that is another
+// listed column's name, in a select and in a derived table, and comparisons
+// with a constant served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -766,6 +766,84 @@ TEST_P(StatementAnswers, ATableReadUnderAnAliasGoesByItOnly)
     EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(updated));
     Exec("DELETE FROM a WHERE NOT EXISTS (SELECT p.id FROM a p, c WHERE p.id + 1 = a.id AND c.id = a.id)");
     EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(Kept(updated, both)));
+}
+
+// A table named two subqueries down, past a nearer query that reads the
+// same table under an alias, or under an alias in the innermost query
+// itself, is the outermost query's: a query reads its outer query only, so
+// the statement is refused as one naming a table more than one level out
+// is, and no row of the aliased table stands for it (a DELETE or UPDATE
+// changes nothing). A nested SELECT in the condition of a table's rows
+// reads that row, not the row of the query further out.
+TEST_P(StatementAnswers, ATableNamedTwoSubqueriesDownIsNoNearerAlias)
+{
+    const int refused = 30144;
+    const std::pair<std::string, V> answers[] = {
+        // The way out of the aliased middle query, answered.
+        {"SELECT a.id FROM a WHERE EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = p.id))",
+         {"1", "2"}},
+        {"SELECT b.id, b.y FROM b WHERE EXISTS (SELECT w.id FROM b w WHERE w.id = b.id)", {"3,8"}},
+        {"SELECT a3.id, (SELECT MAX(c3.id) FROM a3 r, c3 WHERE c3.id + 1 = a3.x OR "
+         "EXISTS (SELECT w.id FROM a3 w WHERE w.id = r.id)) FROM a3",
+         {"2,3"}},
+        // x is the middle query's t.x, not the outermost g.x.
+        {"SELECT g.id, (SELECT COUNT(*) FROM t WHERE t.k + 1 = g.id OR "
+         "EXISTS (SELECT * FROM c, d WHERE c.id + x = d.id)) FROM g",
+         {"1,1", "2,1"}},
+    };
+    const std::string refusedSQL[] = {
+        // One level out, the own name of the outer query's aliased table
+        // names no table either.
+        "SELECT a.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "SELECT a.id FROM a WHERE EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id))",
+        "SELECT a.id FROM a WHERE NOT EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id))",
+        "SELECT a.id, (SELECT COUNT(*) FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)) FROM a",
+        "SELECT o.id FROM a o WHERE EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = o.id))",
+        "SELECT b.id, b.y FROM b WHERE EXISTS (SELECT c2.id FROM c2 WHERE EXISTS (SELECT w.id FROM b w WHERE w.id = b.id))",
+        "SELECT b.id, b.y FROM b WHERE NOT EXISTS (SELECT c2.id FROM c2 WHERE "
+        "EXISTS (SELECT w.id FROM b w WHERE w.id = b.id))",
+        "SELECT a3.id, (SELECT MAX(c3.id) FROM a3 r, c3 WHERE c3.id + 1 = a3.x OR "
+        "EXISTS (SELECT w.id FROM a3 w WHERE w.id = a3.id)) FROM a3",
+        "DELETE FROM a WHERE NOT EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id))",
+        "UPDATE a SET x = x + 1 WHERE EXISTS (SELECT p.id FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id))",
+        "DELETE FROM b WHERE EXISTS (SELECT c2.id FROM c2 WHERE EXISTS (SELECT w.id FROM b w WHERE w.id = b.id))",
+        "UPDATE b SET y = 0 WHERE NOT EXISTS (SELECT c2.id FROM c2 WHERE EXISTS (SELECT w.id FROM b w WHERE w.id = b.id))",
+        "DELETE FROM a3 WHERE 3 = (SELECT MAX(c3.id) FROM a3 r, c3 WHERE c3.id + 1 = a3.x OR "
+        "EXISTS (SELECT w.id FROM a3 w WHERE w.id = a3.id))",
+        "UPDATE a3 SET x = 0 WHERE 3 = (SELECT MAX(c3.id) FROM a3 r, c3 WHERE c3.id + 1 = a3.x OR "
+        "EXISTS (SELECT w.id FROM a3 w WHERE w.id = a3.id))",
+    };
+    struct TTable {
+        const char *Name, *Columns;
+        V Rows;
+    };
+    const TTable tables[] = {
+        {"a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"}},  {"c", "id INTEGER, z INTEGER", {"2, 7"}},
+        {"b", "id INTEGER, y INTEGER", {"NULL, 6", "3, 8"}}, {"c2", "id INTEGER, z INTEGER", {"5, 14"}},
+        {"a3", "id INTEGER, x INTEGER", {"2, 33"}},          {"c3", "id INTEGER, z INTEGER", {"3, 0"}},
+        {"g", "id INTEGER, x INTEGER", {"1, 100", "2, 200"}}, {"t", "k INTEGER, x INTEGER", {"1, 5", "2, 6"}},
+        {"d", "id INTEGER, w INTEGER", {"7, 0", "102, 0"}},
+    };
+    for (const TTable &table : tables)
+        Make(table.Name, table.Columns, table.Rows);
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(Sorted(sql), rows) << sql;
+    for (const std::string &sql : refusedSQL) {
+        if (sql.starts_with("SELECT"))
+            EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(sql); }), refused) << sql;
+        else
+            EXPECT_EQ(ErrorOf(sql), refused) << sql;
+    }
+    // Each table as it was made.
+    for (const TTable &table : tables) {
+        V rows;
+        for (std::string row : table.Rows) {
+            std::erase(row, ' ');
+            rows.push_back(row.starts_with("NULL") ? row.replace(0, 4, "-") : row);
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(Sorted(std::string("SELECT * FROM ") + table.Name), rows) << table.Name;
+    }
 }
 
 // An ORDER BY after a set operation whose right side is an INTERSECT, which
