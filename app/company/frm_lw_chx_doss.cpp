@@ -72,6 +72,9 @@ TFrmLwChxDoss::TFrmLwChxDoss()
     auto *cote = new QHBoxLayout(sTabSheet1);
     cote->setContentsMargins(0, 0, 0, 0);
     PageGaucheGenDtLim = new ui::PageControl(sTabSheet1, u"PageGaucheGenDtLim"_s);
+    CreerPagesGauche();
+    // Made once the left-hand pages are, so that Tab goes through the left
+    // half, its tabs and then its fields, before the right one.
     PageDroiteDossDetail = new ui::PageControl(sTabSheet1, u"PageDroiteDossDetail"_s);
     // Each page control takes half of the width, whatever its pages hold.
     // Narrow tabs keep the seven of the right-hand half in sight at the
@@ -82,7 +85,6 @@ TFrmLwChxDoss::TFrmLwChxDoss()
         cote->addWidget(pages, 1);
     }
 
-    CreerPagesGauche();
     CreerPagesDroite();
     CreerPageProtection();
     CreerEditsCaches();

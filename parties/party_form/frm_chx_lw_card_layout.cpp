@@ -89,6 +89,9 @@ void TFrmChxLwBase::CreerPageFiche()
     // The two page controls share the card's width half and half.
     auto *cote = new QHBoxLayout;
     sPageControl3 = new ui::PageControl(sTabSheet2, u"sPageControl3"_s);
+    CreerPageCoordonnees(new ui::TabSheet(sPageControl3, u"sTabSheet3"_s, u"Coordonnées - Adresse"_s));
+    // Made once the left-hand page is, so that Tab goes through the left
+    // half, its tabs and then its fields, before the right one.
     sPageControl2 = new ui::PageControl(sTabSheet2, u"sPageControl2"_s);
     // Its six tabs share half the card: narrow tabs keep them all in sight.
     sPageControl2->setStyleSheet(u"QTabBar::tab { padding: 3px 5px; }"_s);
@@ -96,7 +99,6 @@ void TFrmChxLwBase::CreerPageFiche()
     cote->addWidget(sPageControl2, 1);
     v->addLayout(cote, 1);
 
-    CreerPageCoordonnees(new ui::TabSheet(sPageControl3, u"sTabSheet3"_s, u"Coordonnées - Adresse"_s));
     CreerPageComplements(new ui::TabSheet(sPageControl2, u"sTabSheet5"_s, u"Compléments"_s));
     sPgCtl2TabCtc = new ui::TabSheet(sPageControl2, u"sPgCtl2TabCtc"_s, u"Contacts"_s);
     CreerPageContacts(sPgCtl2TabCtc);

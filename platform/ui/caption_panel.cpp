@@ -134,6 +134,8 @@ CaptionPanel::CaptionPanel(QWidget *parent, const QString &name, const QString &
         tool->setAutoRaise(true);
         tool->setFixedSize(kCaptionHeight - 2, kCaptionHeight - 2);
         tool->setCursor(Qt::ArrowCursor);
+        // Like a window's own caption buttons, they are no stop of Tab.
+        tool->setFocusPolicy(Qt::NoFocus);
         row->addWidget(tool);
         FButtons[static_cast<int>(b.button)] = tool;
         const CaptionButton which = b.button;

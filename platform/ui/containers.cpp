@@ -25,7 +25,13 @@ void PageControl::SetActivePageIndex(int index)
     ByCode([&] { setCurrentIndex(index); });
 }
 
-void PageControl::SetTabsVisible(bool visible) { tabBar()->setHidden(!visible); }
+void PageControl::SetTabsVisible(bool visible)
+{
+    // The tab bar is the page control's focus proxy: hidden, it would still
+    // be Tab's next stop, and Tab would go nowhere.
+    tabBar()->setHidden(!visible);
+    tabBar()->setFocusPolicy(visible ? Qt::TabFocus : Qt::NoFocus);
+}
 
 TabSheet *PageControl::Page(int index) const { return dynamic_cast<TabSheet *>(widget(index)); }
 

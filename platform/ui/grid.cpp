@@ -296,6 +296,9 @@ Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A grid of rows is one stop of Tab, as a list is; a grid whose cells are
+    // edited takes Tab from cell to cell (SetColumnEditor).
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // One line per row: a text too long for its cell is cut short, not wrapped.
     setWordWrap(false);
@@ -465,6 +468,7 @@ void Grid::SetColumnEditor(int column, EditorKind kind, int maxLength)
     c.MaxLength = maxLength;
     if (kind != EditorKind::None) {
         setSelectionBehavior(QAbstractItemView::SelectItems);
+        setTabKeyNavigation(true);
         setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                         QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         setItemDelegateForColumn(column, new CellEditorDelegate(this));

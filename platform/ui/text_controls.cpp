@@ -105,6 +105,9 @@ void Edit::focusOutEvent(QFocusEvent *event)
 
 Memo::Memo(QWidget *parent, const QString &name) : QPlainTextEdit(parent), Control(this, name)
 {
+    // Tab goes on to the next control, as from any field of a form; it types
+    // no tab character.
+    setTabChangesFocus(true);
     QObject::connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!Limit()) // a cut fires this again with the text that stays
             Fire(OnChange);

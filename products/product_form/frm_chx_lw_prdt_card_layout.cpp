@@ -83,12 +83,15 @@ void TFrmChxLwPrdtBase::CreerPageFiche()
     auto *cote = new QHBoxLayout;
     page->addLayout(cote, 1);
     sPageControl2 = new ui::PageControl(sTabSheet1, u"sPageControl2"_s);
+    sTabSheet3 = new ui::TabSheet(sPageControl2, u"sTabSheet3"_s, u"Caractéristiques principales"_s);
+    CreerCaracteristiques(sTabSheet3);
+    // Made once the left-hand page is, so that Tab goes through the left
+    // half, its tabs and then its fields, before the right one.
     sPageControl3 = new ui::PageControl(sTabSheet1, u"sPageControl3"_s);
     for (ui::PageControl *pages : {sPageControl2, sPageControl3}) {
         pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         cote->addWidget(pages, 1);
     }
-    sTabSheet3 = new ui::TabSheet(sPageControl2, u"sTabSheet3"_s, u"Caractéristiques principales"_s);
     sTabSheet4 = new ui::TabSheet(sPageControl3, u"sTabSheet4"_s, u"Compléments"_s);
     sTabSheet9 = new ui::TabSheet(sPageControl3, u"sTabSheet9"_s, u"Reports"_s);
     sTabSheet5 = new ui::TabSheet(sPageControl3, u"sTabSheet5"_s, u"Image - Texte"_s);
@@ -97,7 +100,6 @@ void TFrmChxLwPrdtBase::CreerPageFiche()
     sTabSheet8 = new ui::TabSheet(sPageControl3, u"sTabSheet8"_s, u"Valeurs"_s);
     sTabSheet8->SetTabVisible(false);
 
-    CreerCaracteristiques(sTabSheet3);
     CreerComplements(sTabSheet4);
     CreerReports(sTabSheet9);
     CreerLimitesEtMessages();

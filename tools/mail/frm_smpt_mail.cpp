@@ -67,10 +67,11 @@ void TFrmSmptMail::Construire()
 
     PageGauche = new ui::PageControl(this, u"PageGauche"_s);
     TabCoordonnees = new ui::TabSheet(PageGauche, u"TabCoordonnees"_s, u"Coordonnées Emetteur"_s);
+    CreerCoordonnees();
+    // Made once the left-hand page is, so that Tab goes through the left
+    // half, its tabs and then its fields, before the right one.
     PageDroite = new ui::PageControl(this, u"PageDroite"_s);
     TabInformations = new ui::TabSheet(PageDroite, u"TabInformations"_s, u"Informations complémentaires"_s);
-
-    CreerCoordonnees();
     CreerInformations();
 
     BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);

@@ -116,17 +116,22 @@ QWidget *TFmStats::ConstruireSelection(QWidget *Parent)
 {
     GbxSelection = new ui::GroupBox(Parent, u"GbxSelection"_s, u"SÉLECTION STATISTIQUE"_s);
     auto *layout = new QVBoxLayout(GbxSelection);
-    auto *types = new QHBoxLayout;
-    RbtnVentes = new ui::RadioButton(GbxSelection, u"RbtnVentes"_s, u"Ventes"_s);
-    RbtnAchats = new ui::RadioButton(GbxSelection, u"RbtnAchats"_s, u"Achats"_s);
-    RbtnTva = new ui::RadioButton(GbxSelection, u"RbtnTva"_s, u"Tva / Ventes"_s);
+    // The three kinds have a parent of their own: radio buttons make one
+    // group, one stop of Tab, with every radio button under their parent, and
+    // the two groups below would be part of it.
+    auto *cadreTypes = new QWidget(GbxSelection);
+    auto *types = new QHBoxLayout(cadreTypes);
+    types->setContentsMargins(0, 0, 0, 0);
+    RbtnVentes = new ui::RadioButton(cadreTypes, u"RbtnVentes"_s, u"Ventes"_s);
+    RbtnAchats = new ui::RadioButton(cadreTypes, u"RbtnAchats"_s, u"Achats"_s);
+    RbtnTva = new ui::RadioButton(cadreTypes, u"RbtnTva"_s, u"Tva / Ventes"_s);
     RbtnVentes->SetChecked(true);
     for (ui::RadioButton *r : {RbtnVentes, RbtnAchats, RbtnTva}) {
         types->addWidget(r);
         r->OnClick = [this] { TypeClick(); };
     }
     types->addStretch();
-    layout->addLayout(types);
+    layout->addWidget(cadreTypes);
 
     auto portee = [this](ui::GroupBox *Groupe, ui::RadioButton *&Global, ui::RadioButton *&Detail,
                          ui::RadioButton *&Choix, ui::ComboBox *&Combo, const QString &Suffixe,

@@ -27,6 +27,13 @@ void TFormOpeners::Unregister(const QString &form)
 
 bool TFormOpeners::Has(const QString &form) const { return openers_.contains(form); }
 
+QStringList TFormOpeners::Forms() const
+{
+    QStringList forms = openers_.keys();
+    forms.sort();
+    return forms;
+}
+
 bool TFormOpeners::Disponible(const QString &form, const TFormRequest &request) const
 {
     if (!openers_.contains(form))

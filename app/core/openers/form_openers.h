@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -79,6 +80,8 @@ public:
     void Register(const QString &form, TFormOpener opener, TFormAvailability available = {});
     void Unregister(const QString &form);
     bool Has(const QString &form) const;
+    // The class names of the forms registered, sorted.
+    QStringList Forms() const;
     // The form is registered and can do what the request asks.
     bool Disponible(const QString &form, const TFormRequest &request = {}) const;
     // A form that is not registered is a programming error: its commands
