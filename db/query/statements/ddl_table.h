@@ -70,7 +70,7 @@ protected:
     void ParseDefault(TSQLFieldDef &Def, bool &ExpressionDefault);
     void ParseIndexElement();
     void ParseIndexColumns(std::vector<TKLDIndexField> &Columns);
-    std::int64_t ParseInteger(int NotIntegerCode, int TooBigCode);
+    std::int64_t ParseInteger(const TKLDNativeError &NotInteger, const TKLDNativeError &TooBig);
     // Nothing may follow the statement (30246).
     void CheckEnd();
 

@@ -29,7 +29,7 @@ protected:
     using TKLDSQLCommand::TKLDSQLCommand;
 
     // Moves to the next token; the command ending there raises Code.
-    void NextToken(int Code);
+    void NextToken(const TKLDNativeError &EndError);
     // Nothing may follow the statement.
     void CheckEnd() const;
     // A copy of token No of the current command (tktNone outside it), for

@@ -15,6 +15,8 @@ struct TKLDNativeError {
 
 // X(name, code, text), in order of code.
 #define KLD_NATIVE_ERRORS(X) \
+    X(kErrNullExpectedInParseColumnDef, 2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInSQLInsertParse, 2156, "Field name expected, but '%s' found at line %d, column %d") \
     X(kErrNilPointerInGetFieldDataFromRecordBuffer, 10003, "Nil pointer occured") \
     X(kErrDatasetNotEditInsertInWriteField, 10007, "Dataset not in edit or insert mode") \
     X(kErrInvalidRecordSizeInMemoryRecordManager, 10011, "Invalid record size = %d") \
@@ -154,6 +156,11 @@ struct TKLDNativeError {
     X(kErrErrorImportingTable, 10403, "Error importing table. Cannot copy data due to error: %s\r\n") \
     X(kErrAmbiguousLeftField, 10404, "Ambiguous field reference to '%s'") \
     X(kErrAmbiguousRightField, 10405, "Ambiguous field reference to '%s'") \
+    X(kErrUnexpectedTokenFoundInParseNameList, 10406, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseNameList, 10408, "Field name expected, but expression '%s...' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseFieldList, 10409, "Field name expected, but expression '%s...' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseFieldList, 10410, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseFieldList2, 10411, "Field name expected, but expression '%s...' found at line %d, column %d") \
     X(kErrInvalidItemNumber, 10413, "Invalid item number - ItemNo = %d, ItemCount = %d") \
     X(kErrNilPointerInDelete, 10414, "Nil pointer occured") \
     X(kErrStreamBlockSizeInSaveToStream, 10418, "Stream block size = 0 is not allowed") \
@@ -288,6 +295,8 @@ struct TKLDNativeError {
     X(kErrTableLockedInInternalGetRecordCount, 20218, "Table is locked") \
     X(kErrTableLockedInInternalSetRecNo, 20219, "Table is locked") \
     X(kErrTableLockedInInternalGetRecNo, 20220, "Table is locked") \
+    X(kErrTableLockedInChangeRowsLocked, 20223, "Table is locked") \
+    X(kErrTableLockedInInsertFromSelect, 20224, "Table is locked") \
     X(kErrTableLockedInExecute, 20225, "Table is locked") \
     X(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey, 20226, "Cannot unlock table") \
     X(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey2, 20227, "Cannot unlock table") \
@@ -315,6 +324,7 @@ struct TKLDNativeError {
     X(kErrInvalidBlobCompressionMode, 20257, "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. Cannot create table '%s'") \
     X(kErrNoActiveIndexSet, 20258, "No active index is set for Key search. Set Table.IndexName to the index on search fields.") \
     X(kErrFieldNameValueCountMismatch, 20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d") \
+    X(kErrEndSqlCommandExpectedInParseNextCommand, 20260, "End of SQL command expected, but '%s' found at line %d, column %d") \
     X(kErrExpressionNotGrouped, 20269, "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields") \
     X(kErrConditionJoinNotApplicable, 20270, "ON condition for JOIN is not applicable") \
     X(kErrUnionSubselectInto, 20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead") \
@@ -385,29 +395,116 @@ struct TKLDNativeError {
     X(kErrSearchConditionNotApplicable, 30144, "Search condition is not applicable") \
     X(kErrBlankSqlCommandInSQLProcessorParseNextCommand, 30145, "Blank SQL command") \
     X(kErrBlankSqlCommandInSQLProcessorParseNextCommand2, 30146, "Blank SQL command") \
+    X(kErrObjectTypeKeywordExpectedInParseNextCommand, 30147, "Object type keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseNextCommand, 30148, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrObjectTypeKeywordExpectedInParseNextCommand2, 30149, "Object type keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseNextCommand2, 30150, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrObjectTypeKeywordExpectedInParseNextCommand3, 30151, "Object type keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseNextCommand3, 30152, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrSqlTokenExpectedInParseNextCommand2, 30153, "SQL token expected, but '%s' found at line %d, column %d") \
+    X(kErrSqlTokenExpectedInParseNextCommand, 30154, "SQL token expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInSQLSelectParse, 30155, "Blank SQL command") \
+    X(kErrSqlTokenExpectedInSQLSelectParse, 30156, "SQL token expected, but '%s' found at line %d, column %d") \
+    X(kErrIntegerExpectedInSQLSelectParse, 30158, "Integer expected, but '%s' found at line %d, column %d") \
+    X(kErrIntegerExpectedInSQLSelectParse2, 30159, "Integer expected, but '%s' found at line %d, column %d") \
+    X(kErrExpressionExpectedInParseSelectItem, 30160, "Expression expected, but '%s' found at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInExpectNextToken, 30161, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrFieldPseudonymExpectedInParseSelectItem, 30162, "Field pseudonym expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInParseInto, 30165, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInParseInto2, 30166, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInParseJoins, 30167, "Token '(' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins, 30168, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins2, 30169, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins6, 30170, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins3, 30171, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins4, 30172, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins5, 30173, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseJoins7, 30174, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrTokenJoinExpectedInParseJoins, 30175, "Token 'JOIN' expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInParseJoins, 30176, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrFieldPseudonymExpectedInCheckPseudonym, 30177, "Field pseudonym expected, but '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseTableReference, 30179, "Field name expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInSQLSelectParse, 30180, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInSQLSelectParse2, 30181, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenFromExpectedInSQLSelectParse, 30184, "Token 'FROM' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInSQLSelectParse, 30185, "Token 'BY' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseOrderByClause, 30186, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseOrderByClause, 30187, "Field name expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInParseOrderByClause, 30188, "Token 'BY' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseOrderByClause2, 30189, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInParseSetOptions, 30193, "Token '(' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenSelectExpectedInParsePrimary, 30194, "Token 'SELECT' expected, but '%s' found at line %d, column %d") \
     X(kErrOrderByColumnNotFound, 30195, "Column '%s' from ORDER BY clause not found") \
     X(kErrDatasetAoNotAssigned, 30196, "Dataset and AO not assigned") \
     X(kErrFieldNotFoundInAssignAO, 30197, "Field '%s' not found") \
     X(kErrNodeNotField, 30198, "Node is not a field") \
     X(kErrValueNullInAssignCursor, 30202, "Value is Null") \
     X(kErrUnexpectedEndSqlCommandInParseValues, 30203, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrSymbolExpectedInParseValues2, 30204, "')' or ',' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLInsertParse, 30205, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrTokenIntoExpectedInSQLInsertParse, 30206, "Token 'INTO' expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInSQLInsertParse, 30207, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInSQLInsertParse2, 30208, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLInsertParse2, 30209, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrQuotedPasswordExpectedInSQLInsertParse, 30210, "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLInsertParse3, 30211, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLInsertParse4, 30212, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrSymbolExpectedInSQLInsertParse, 30212, "')' or ',' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLInsertParse5, 30213, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrSymbolExpectedInParseValues, 30214, "'(' symbol expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInSQLUpdateParse, 30216, "Blank SQL command") \
+    X(kErrTableNameExpectedInSQLUpdateParse, 30217, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrErrorParsingParameterInSQLUpdateParse, 30218, "Error parsing parameter '%s' at line %d, column %d") \
+    X(kErrTokenSetExpectedInSQLUpdateParse, 30220, "Token 'SET' expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInSQLUpdateParse, 30221, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseColumn, 30221, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrTokenExpectedInSQLUpdateParse2, 30222, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLUpdateParse, 30223, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLDeleteParse, 30224, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrTokenExpectedInParseElements, 30226, "Token '(' expected, but '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseColumnDef, 30227, "Field name expected, but '%s' found at line %d, column %d") \
+    X(kErrFieldTypeExpectedInParseColumnDef, 30228, "Field type expected, but '%s' found at line %d, column %d") \
+    X(kErrSymbolExpectedInParseElements, 30229, "')' or ',' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInParseTableName, 30230, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrTableNameExpectedInParseTableName2, 30231, "Table name expected, but '%s' found at line %d, column %d") \
+    X(kErrUnknownFieldTypeInParseColumnDef, 30232, "Unknown field type '%s' at line %d, column %d") \
+    X(kErrSymbolExpectedInParseColumnDef, 30233, "'(' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrDecimalConstantExpectedInParseColumnDef, 30235, "Decimal constant expected, but '%s' found at line %d, column %d") \
+    X(kErrSymbolExpectedInParseColumnDef2, 30236, "')' or ',' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseColumnDef, 30237, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrQuotedPasswordExpectedInParseTableName, 30238, "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInDDLTableManipulationCheckEnd, 30246, "Unexpected token '%s' found at line %d, column %d") \
     X(kErrCannotCreateTableInExecSQL, 30247, "Cannot create table. Table '%s' already exists") \
     X(kErrErrorCreatingTableInExecSQL, 30248, "Error creating table: '%s'") \
     X(kErrBlankSqlCommandInDDLCreateTableParse, 30249, "Blank SQL command") \
     X(kErrErrorDroppingTable, 30250, "Error dropping table: '%s'") \
     X(kErrBlankSqlCommandInDDLDropTableParse, 30251, "Blank SQL command") \
+    X(kErrAddDropModifyKeywordInDDLAlterTableParse2, 30252, "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrAddDropModifyKeywordInDDLAlterTableParse, 30253, "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d") \
     X(kErrFieldNotFoundInExecute, 30259, "Field '%s' not found") \
     X(kErrBlankSqlCommandInDDLAlterTableParse, 30261, "Blank SQL command") \
     X(kErrErrorAlteringTable, 30265, "Error altering table: '%s'") \
+    X(kErrIndexKeywordExpectedInParseIndexElement, 30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrIndexKeywordExpectedInParseIndexElement2, 30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrIndexNameExpectedInParseIndexElement, 30269, "index name expected, but '%s' found at line %d, column %d") \
+    X(kErrKeywordExpectedInDDLCreateIndexParse, 30270, "'ON' keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrKeywordExpectedInDDLCreateIndexParse2, 30271, "'ON' keyword expected, but '%s' found at line %d, column %d") \
+    X(kErrSymbolExpectedInDDLCreateIndexParse, 30273, "'(' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrFieldNameExpectedInParseIndexColumn, 30274, "Field name expected, but '%s' found at line %d, column %d") \
+    X(kErrQuotedPasswordExpectedInDDLCreateIndexParse, 30275, "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d") \
+    X(kErrSymbolExpectedInDDLCreateIndexParse2, 30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInDDLCreateIndexParse, 30277, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInDDLDropIndexParse, 30281, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrQuotedPasswordExpectedInDDLDropIndexParse, 30282, "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d") \
     X(kErrSubqueryTypeUnknown, 30283, "Cannot determine expression type") \
     X(kErrFieldExpressionTypeUnknown, 30284, "Cannot determine expression type") \
     X(kErrCannotAllocate0Bytes, 30286, "Cannot allocate 0 bytes") \
     X(kErrUnknownDataTypeInFieldTypeToAdvancedFieldType, 30289, "Unknown DataType: '%s'") \
+    X(kErrUnexpectedEndSqlCommandInParseAutoincOptions, 30290, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrIntegerExpectedInParseColumnDef2, 30291, "Integer expected, but '%s' found at line %d, column %d") \
+    X(kErrIntegerExpectedInParseColumnDef, 30292, "Integer expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedTokenFoundInParseAutoincOptions, 30294, "Unexpected token '%s' found at line %d, column %d") \
+    X(kErrUnsupportedAutoincDataTypeInParseAutoincOptions, 30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d") \
     X(kErrErrorParsingParameter, 30297, "Error parsing parameter '%s' at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInParseDefault, 30297, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrDefaultDeclaredTwice, 30299, "Default value for column '%s' declared twice") \
@@ -419,6 +516,7 @@ struct TKLDNativeError {
     X(kErrFieldNotFoundInCheckConstraints, 30329, "Field #%d not found") \
     X(kErrPrimaryKeyFieldNotFound, 30331, "Field '%s' not found") \
     X(kErrUniqueFieldNotFound, 30332, "Field '%s' not found") \
+    X(kErrUnexpectedEndSqlCommandInParseIndexColumns, 30333, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrFieldNotFoundInHolds, 30337, "Field '%s' not found") \
     X(kErrMethodNotOverridedClass, 30339, "The method '%s' is not overrided in class '%s'") \
     X(kErrFieldNotFoundInTableDataRenameField, 30343, "Field '%s' not found") \
@@ -428,7 +526,11 @@ struct TKLDNativeError {
     X(kErrRestructureTableError, 30347, "Restructure table error: '%s'") \
     X(kErrFieldNotFoundInDeleteFieldDef, 30349, "Field '%s' not found") \
     X(kErrFieldNameAlreadyExists, 30351, "A field with the name '%s' already exists") \
+    X(kErrTokenExpectedInDDLAlterTableParse, 30352, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseNextCommand4, 30353, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrBlankSqlCommandInDDLRenameTableParse, 30354, "Blank SQL command") \
+    X(kErrTokenExpectedInDDLRenameTableParse, 30355, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrErrorParsingParameterInParseValues, 30357, "Error parsing parameter '%s' at line %d, column %d") \
     X(kErrValueParameterNotFound, 30358, "Value for parameter '%s' not found") \
     X(kErrParameterIndexOutBounds, 30359, "Parameter index out of bounds (%d)") \
     X(kErrValueNullInAssignValueToField, 30359, "Value is Null") \
@@ -458,6 +560,7 @@ struct TKLDNativeError {
     X(kErrEndFilterExpected, 30378, "End of filter expected, but '%s' found at line %d, column %d") \
     X(kErrCannotFlushFileBuffers, 30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s") \
     X(kErrArithmeticErrorOperator, 30380, "Arithmetic error in operator '%s': %s") \
+    X(kErrArithmeticErrorSqlStatementInArithmeticError, 30381, "Arithmetic error in SQL statement: %s") \
     X(kErrUnknownPageType, 30382, "Unknown Page Type: (%d)") \
     X(kErrTransactedFileExists, 30383, "Cannot create internal file. File already exists. StartPageNo=%d") \
     X(kErrTransactedFileReadShort, 30387, "Cannot read internal file. FileSize=%d. ReadSize=%d") \
@@ -489,15 +592,29 @@ struct TKLDNativeError {
     X(kErrCannotCreateTableField, 30453, "Cannot create table '%s' with field: %s %s(%d)") \
     X(kErrOperationFailed, 30456, "Operation %s failed: %s") \
     X(kErrBlankSqlCommandInSQLStartTransactionParse, 30457, "Blank SQL command") \
+    X(kErrTokenExpectedInSQLStartTransactionParse, 30458, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLStartTransactionParse, 30459, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrTokenExpectedInSQLStartTransactionParse2, 30460, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInSQLCommitParse, 30461, "Blank SQL command") \
+    X(kErrTokenExpectedInSQLCommitParse, 30462, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInSQLRollbackParse, 30463, "Blank SQL command") \
+    X(kErrTokenExpectedInSQLRollbackParse, 30464, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrUnsupportedDataTypeInGetDataSize, 30466, "Unsupported data type '%s'") \
     X(kErrInvalidPointerInInternalReadPage, 30482, "Invalid pointer") \
+    X(kErrTokenExpectedInDDLDropTableParse, 30485, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInDDLCreateTableParse, 30486, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInDDLCreateTableParse2, 30487, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInParseColumnDef, 30488, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInParseColumnDef2, 30489, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInDDLTruncateTableParse, 30490, "Blank SQL command") \
     X(kErrErrorTruncatingTable, 30491, "Error truncating table: '%s'") \
+    X(kErrTableNameExpectedInSQLInsertParse3, 30493, "Table name expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInSQLUpdateParse3, 30494, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLUpdateParse2, 30494, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrTokenExpectedInSQLUpdateParse4, 30495, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInSQLUpdateParse3, 30495, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInParseForRowSubqueryExpression, 30497, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrTableNameExpectedInDDLDropIndexParse, 30498, "Table name expected, but '%s' found at line %d, column %d") \
     X(kErrMissingFieldName, 30499, "Missing field name. FieldNo=%d, table '%s'")
 
 #define KLD_DECLARE_NATIVE_ERROR(Name, Code, Text) inline constexpr TKLDNativeError Name{Code, Text};
