@@ -123,7 +123,7 @@ private:
     // The store of the session's database, taken afresh by every table operation.
     TKLDDatabaseData &SessionDatabaseData();
     // The table data, or the error code's "Pointer is nil".
-    TKLDTableData &RequireTableData(int ErrorCode) const;
+    TKLDTableData &RequireTableData(const TKLDNativeError &NoTableData) const;
     bool IsTemporaryTable() const;
     bool IsBuiltInTable() const;
     // Takes LockType on the disk table, one try at a time with the table data

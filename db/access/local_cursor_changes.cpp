@@ -95,12 +95,13 @@ TKLDPageItemID TKLDLocalCursor::RecordIDOf(const unsigned char *RecordBuffer) co
 bool TKLDLocalCursor::LockTable(TKLDLockType LockType, std::int32_t TryCount, std::int32_t Delay,
                                 bool AllowXIRWAfterSIRW)
 {
-    return RequireTableData(20221).LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
+    return RequireTableData(kErrPointerNilInLocalCursorLockTable)
+        .LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
 }
 
 bool TKLDLocalCursor::UnlockTable(TKLDLockType LockType, bool IgnoreIfNoLock)
 {
-    return RequireTableData(20222).UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
+    return RequireTableData(kErrPointerNilInLocalCursorUnlockTable).UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
 }
 
 // -- Record changes
@@ -267,7 +268,7 @@ bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)
 
 bool TKLDLocalCursor::CheckConstraints(bool ToInsert)
 {
-    TKLDBaseConstraintManager *manager = RequireTableData(20151).ConstraintManager();
+    TKLDBaseConstraintManager *manager = RequireTableData(kErrPointerNilInSessionDatabaseData).ConstraintManager();
     return !manager || manager->CheckConstraints(SessionID(), FCurrentRecordBuffer, FEditRecordBuffer, ToInsert,
                                                  CurrentRecordID, false, true);
 }

@@ -139,7 +139,7 @@ bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
     case doLT: return Result == cmprLower;
     case doGE: return Result == cmprEqual || Result == cmprGreater;
     case doLE: return Result == cmprEqual || Result == cmprLower;
-    default: RaiseUnknownOperator(30117, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInHolds, Operator);
     }
 }
 

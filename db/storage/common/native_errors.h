@@ -18,6 +18,8 @@ struct TKLDNativeError {
     X(kErrNullExpectedInParseColumnDef, 2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d") \
     X(kErrFieldNameExpectedInSQLInsertParse, 2156, "Field name expected, but '%s' found at line %d, column %d") \
     X(kErrNilPointerInGetFieldDataFromRecordBuffer, 10003, "Nil pointer occured") \
+    X(kErrInvalidFieldNumberInGetFieldData, 10005, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInSetFieldData, 10006, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrDatasetNotEditInsertInWriteField, 10007, "Dataset not in edit or insert mode") \
     X(kErrInvalidRecordSizeInMemoryRecordManager, 10011, "Invalid record size = %d") \
     X(kErrNilPointerInReadRecord, 10015, "Nil pointer occured") \
@@ -31,8 +33,23 @@ struct TKLDNativeError {
     X(kErrDatasetNotInsertOrEditInPost, 10030, "Dataset is not in insert or edit mode") \
     X(kErrDatasetReadOnlyModeInPost, 10032, "Dataset is in read only mode") \
     X(kErrNilPointerInGotoBookmark, 10037, "Nil pointer occured") \
+    X(kErrNilPointerInGotoBookmark2, 10038, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetReadRecord, 10041, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetSetRecNo, 10042, "Nil pointer occured") \
+    X(kErrNilPointerInRecNo, 10043, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetFirst, 10044, "Nil pointer occured") \
+    X(kErrNilPointerInLast, 10045, "Nil pointer occured") \
+    X(kErrNilPointerInPost, 10048, "Nil pointer occured") \
+    X(kErrNilPointerInDataFieldCell, 10050, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetWriteField, 10051, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetInsert, 10054, "Nil pointer occured") \
+    X(kErrNilPointerInRecordCount, 10056, "Nil pointer occured") \
+    X(kErrNilPointerInCompareBookmarks, 10063, "Nil pointer occured") \
+    X(kErrNilPointerInEdit, 10065, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetInternalCancel, 10066, "Nil pointer occured") \
     X(kErrDatasetNotOpenedInDelete, 10068, "Dataset is not opened") \
     X(kErrDatasetReadOnlyModeInDelete, 10069, "Dataset is in read only mode") \
+    X(kErrNilPointerInDataSetDelete, 10070, "Nil pointer occured") \
     X(kErrTableNotFoundInLocalCursorEmptyTable, 10073, "Table not found, table name = %s") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream, 10079, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream2, 10080, "Cannot set stream position to %d. Position = %d, Size = %d") \
@@ -59,6 +76,7 @@ struct TKLDNativeError {
     X(kErrCannotOpenFileInFileStream, 10105, "Cannot open file. FileName = %s, Mode = %d") \
     X(kErrDatasetReadOnlyModeInBLOBStream, 10106, "Dataset is in read only mode") \
     X(kErrDatasetReadOnlyModeInCreateBlobStream, 10107, "Dataset is in read only mode") \
+    X(kErrNilPointerInCreateCursorBlobStream, 10108, "Nil pointer occured") \
     X(kErrInvalidFieldNumberInCreateBLOBStream, 10110, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrDatasetNotEditInsertInCreateCursorBlobStream, 10111, "Dataset not in edit or insert mode") \
     X(kErrNilPointerInReadField, 10112, "Nil pointer occured") \
@@ -101,12 +119,21 @@ struct TKLDNativeError {
     X(kErrInvalidStoredValueType, 10183, "Invalid stored value type %d") \
     X(kErrInvalidStoredValueSize, 10185, "Invalid stored value size %d") \
     X(kErrStoredValuePastEnd, 10186, "Stored value size %d past the end of the stream") \
+    X(kErrNilPointerInInternalInitFieldDefs, 10260, "Nil pointer occured") \
+    X(kErrNilPointerInLockTableData, 10261, "Nil pointer occured") \
+    X(kErrNilPointerInSetFilterData, 10266, "Nil pointer occured") \
+    X(kErrNilPointerInSetFiltered, 10267, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetFindRecord, 10268, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetActivateFilters, 10269, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetActivateFilters2, 10270, "Nil pointer occured") \
     X(kErrLocateOnClosedDataset, 10271, "Cannot perform LOCATE on a closed dataset") \
     X(kErrNilPointerInLocate, 10272, "Nil pointer occured") \
+    X(kErrNilPointerInSetOnFilterRecord, 10275, "Nil pointer occured") \
     X(kErrNilPointerInFindKey, 10282, "Nil pointer occured") \
     X(kErrNilPointerInFindNearest, 10283, "Nil pointer occured") \
     X(kErrNilPointerInSetRange, 10284, "Nil pointer occured") \
     X(kErrNilPointerInCancelRange, 10285, "Nil pointer occured") \
+    X(kErrNilPointerInResetCursorRange, 10287, "Nil pointer occured") \
     X(kErrNilPointerInSetKey, 10288, "Nil pointer occured") \
     X(kErrNilPointerInEditKey, 10289, "Nil pointer occured") \
     X(kErrNilPointerInSetRangeStart, 10290, "Nil pointer occured") \
@@ -116,19 +143,27 @@ struct TKLDNativeError {
     X(kErrNilPointerInGotoKey, 10294, "Nil pointer occured") \
     X(kErrNilPointerInGotoNearest, 10295, "Nil pointer occured") \
     X(kErrNilPointerInApplyRange, 10296, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetSetSQLFilter, 10300, "Nil pointer occured") \
     X(kErrErrorOpeningTable, 10303, "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s") \
     X(kErrCannotFindFieldInSetResultFields, 10305, "Cannot find field %s") \
+    X(kErrInvalidFieldNumberInFieldInfo, 10306, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInAOGetFieldValue, 10307, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldLink, 10309, "Invalid field link: table name = %s, FieldNo = %d") \
     X(kErrCannotAccessHiddenFieldInGetFieldValue, 10310, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
     X(kErrNilPointerInFindOrCreateIndex, 10311, "Nil pointer occured") \
     X(kErrCannotAccessHiddenFieldInCreateResultTable, 10312, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
     X(kErrCannotAccessHiddenFieldInFinishMaterialization, 10314, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
+    X(kErrNilPointerInDataSetGetFieldValue, 10315, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetSetFieldValue, 10316, "Nil pointer occured") \
+    X(kErrInvalidFieldNumberInRaiseBadCellFieldNo, 10317, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrNilPointerInApplyDistinct, 10319, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetApplyProjection, 10320, "Nil pointer occured") \
     X(kErrListLengthsDifferInApplyProjection, 10321, "Error - different list lengths. L1 = %d, L2 = %d") \
     X(kErrNoProjectionFields, 10322, "No fields were specified while setting projection") \
     X(kErrCannotFindFieldInApplyProjection, 10323, "Cannot find field %s") \
     X(kErrCannotFindIndexId, 10324, "Cannot find index by ID = %d") \
     X(kErrCannotFindIndex, 10325, "Cannot find index %s") \
+    X(kErrNilPointerInReleasing, 10326, "Nil pointer occured") \
     X(kErrCannotCompareValuesFieldsInCompareKeys, 10328, "Cannot compare values for fields: %s, %s. Error: %s") \
     X(kErrListLengthsDifferInAOJoin, 10330, "Error - different list lengths. L1 = %d, L2 = %d") \
     X(kErrInvalidLeftJoinField, 10331, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d") \
@@ -143,7 +178,10 @@ struct TKLDNativeError {
     X(kErrFieldNotInGroupBy, 10342, "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'") \
     X(kErrInvalidIndexColumnCount, 10352, "Invalid index column count %d") \
     X(kErrInvalidMemoryPageStore, 10374, "Invalid memory page store") \
+    X(kErrInvalidFieldNumberInGetFieldType, 10376, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInGetFieldSize, 10377, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrNilPointerInIndexesOf, 10380, "Nil pointer occured") \
+    X(kErrNilPointerInSwitchToIndex, 10381, "Nil pointer occured") \
     X(kErrInvalidConditionNumber, 10382, "Invalid condition number = %d, count = %d") \
     X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex, 10384, "Nil pointer occured") \
     X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex2, 10385, "Nil pointer occured") \
@@ -177,13 +215,17 @@ struct TKLDNativeError {
     X(kErrInvalidPageNo, 10471, "Invalid PageNo = %d") \
     X(kErrInvalidPageOffsetInReadPageRegion, 10476, "Error - invalid page offset = %d, page size = %d") \
     X(kErrInvalidPageOffsetInWritePageRegion, 10477, "Error - invalid page offset = %d, page size = %d") \
+    X(kErrNilPointerInDataSetCopyFieldValue, 10500, "Nil pointer occured") \
     X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue, 10501, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue2, 10502, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrNilPointerInCopyFieldValue, 10503, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetCopyFieldValue2, 10504, "Nil pointer occured") \
+    X(kErrNilPointerInDataSetCheckConstraints, 10505, "Nil pointer occured") \
     X(kErrNilPointerInSetDirectBlobData, 10506, "Nil pointer occured") \
     X(kErrNilPointerInGetDirect, 10511, "Nil pointer occured") \
     X(kErrCannotRepairLargeTable, 10512, "Cannot repair page index for large table. Table name: \"%s\"") \
     X(kErrNilPointerInIndexExists, 10514, "Nil pointer occured") \
+    X(kErrTableAlreadyExistsInCopyTable, 10515, "Table '%s.%s' already exists") \
     X(kErrCannotCreateTableHandle, 20001, "Error creating table handle") \
     X(kErrInvalidSessionName, 20002, "Invalid session name '%s'") \
     X(kErrCannotDeleteTable, 20017, "Cannot delete table '%s'. Table is open by another dataset") \
@@ -274,12 +316,21 @@ struct TKLDNativeError {
     X(kErrCannotFindBlobField, 20171, "Cannot find blob field") \
     X(kErrInvalidBlobFieldId, 20172, "Invalid blob field ID") \
     X(kErrCannotCreateTableInInit, 20174, "Cannot create table. Record is too large to fit in current database page. Please increase page size of database file or decrease record size") \
+    X(kErrCannotPerformOperationDatabaseInTableAddIndex, 20175, "Cannot perform '%s' operation on a database in a transaction") \
     X(kErrPointerNilInLoadMostUpdated, 20176, "Pointer is nil") \
+    X(kErrCannotPerformOperationDatabaseInTableDeleteIndex, 20177, "Cannot perform '%s' operation on a database in a transaction") \
+    X(kErrCannotPerformOperationDatabaseInTableDeleteAllIndexes, 20178, "Cannot perform '%s' operation on a database in a transaction") \
     X(kErrOperationInTransaction, 20180, "Cannot perform '%s' operation on a database in a transaction") \
+    X(kErrCannotPerformOperationDatabaseInTableRenameTable, 20181, "Cannot perform '%s' operation on a database in a transaction") \
+    X(kErrCannotPerformOperationDatabaseInTableCreateTable, 20182, "Cannot perform '%s' operation on a database in a transaction") \
+    X(kErrCannotPerformOperationDatabaseInTableDeleteTable, 20183, "Cannot perform '%s' operation on a database in a transaction") \
     X(kErrInvalidSessionId, 20186, "Invalid Session ID") \
     X(kErrTableFileCompressionError, 20187, "Table file compression error") \
     X(kErrTableFileDecompressionError, 20189, "Table file decompression error. Possible table corruption (%s)") \
     X(kErrIndexNotFoundInDeleteIndexDef, 20190, "Index '%s' not found") \
+    X(kErrInvalidFieldNumberInCursorGetFieldValue, 20191, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInCursorSetFieldValue, 20192, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInCursorSetFieldValue2, 20193, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrCopyTableFailed, 20199, "Problem occured while copying table '%s': '%s'") \
     X(kErrCannotSetTableLockInList, 20200, "Cannot set table lock. Try to repair the database or increase number of allowed connections") \
     X(kErrCannotRemoveTableLock, 20202, "Cannot remove table lock. Lock not found") \
@@ -295,6 +346,8 @@ struct TKLDNativeError {
     X(kErrTableLockedInInternalGetRecordCount, 20218, "Table is locked") \
     X(kErrTableLockedInInternalSetRecNo, 20219, "Table is locked") \
     X(kErrTableLockedInInternalGetRecNo, 20220, "Table is locked") \
+    X(kErrPointerNilInLocalCursorLockTable, 20221, "Pointer is nil") \
+    X(kErrPointerNilInLocalCursorUnlockTable, 20222, "Pointer is nil") \
     X(kErrTableLockedInChangeRowsLocked, 20223, "Table is locked") \
     X(kErrTableLockedInInsertFromSelect, 20224, "Table is locked") \
     X(kErrTableLockedInExecute, 20225, "Table is locked") \
@@ -325,13 +378,32 @@ struct TKLDNativeError {
     X(kErrNoActiveIndexSet, 20258, "No active index is set for Key search. Set Table.IndexName to the index on search fields.") \
     X(kErrFieldNameValueCountMismatch, 20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d") \
     X(kErrEndSqlCommandExpectedInParseNextCommand, 20260, "End of SQL command expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInMathFunction, 20261, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction, 20262, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInMathFunction2, 20263, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInMathFunction3, 20264, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction2, 20265, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInMathFunction4, 20266, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrCommaInMathFunction, 20267, "comma (\",\") expected but not found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction3, 20268, "Argument expected for function '%s' at line %d, column %d") \
     X(kErrExpressionNotGrouped, 20269, "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields") \
     X(kErrConditionJoinNotApplicable, 20270, "ON condition for JOIN is not applicable") \
     X(kErrUnionSubselectInto, 20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead") \
     X(kErrMaxConnectionsNegative, 20274, "MaxConnections value must be positive ( >= 0)") \
+    X(kErrTokenExpectedInCaseOrCoalesce, 20275, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrCoalesceArgumentsMissingInCaseOrCoalesce, 20276, "COALESCE arguments are missing at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction4, 20277, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction5, 20278, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction6, 20279, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction7, 20280, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInNumericFunction3, 20281, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction8, 20282, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrDateStringExpected, 20283, "Date string expected \"YYYY-MM-DD\", but found \"%s\" at line %d, column %d") \
+    X(kErrTokenExpectedInLiteral3, 20284, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrTimeStringExpected, 20285, "Time string expected \"HH:MM:SS\", but found \"%s\" at line %d, column %d") \
+    X(kErrTokenExpectedInLiteral, 20286, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrTimestampStringExpected, 20287, "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\" at line %d, column %d") \
+    X(kErrTokenExpectedInLiteral2, 20288, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrCannotAddBlob, 20290, "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d") \
     X(kErrRecordPageIndexMismatch, 20292, "Invalid table RecordPageIndex or MostUpdated. RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d") \
     X(kErrInvalidEscapeCharacterLength, 20294, "Invalid escape character length (should be a single character) at line %d, column %d") \
@@ -341,6 +413,8 @@ struct TKLDNativeError {
     X(kErrTableFilePageMissing, 20300, "Error getting %d-th table file page. Probably database is corrupted and needs repair.") \
     X(kErrInvalidPageNumberInInitFileHeader, 20301, "Invalid page number") \
     X(kErrNotEnoughFreeSpace, 20303, "There is not enough free space on drive to perform required operation with the database file.") \
+    X(kErrCannotDatabaseFileInDeleteDatabase, 20400, "Cannot %s database file '%s': %s") \
+    X(kErrCannotDatabaseFileInRenameDatabase, 20401, "Cannot %s database file '%s': %s") \
     X(kErrInvalidPointerInFreeAndNillMem, 30001, "Invalid pointer") \
     X(kErrInvalidPointerInReallocMem, 30002, "Invalid pointer") \
     X(kErrMemoryLimitExceeded, 30004, "Memory limit exceeded (Limit = %d bytes)") \
@@ -372,21 +446,66 @@ struct TKLDNativeError {
     X(kErrDefaultWrongKind, 30064, "Default value of field '%s' is a %s, not a %s") \
     X(kErrBooleanExpressionExpected, 30066, "Boolean expression expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInTruthTest, 30067, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrBooleanExpressionExpectedInConjunction, 30069, "Boolean expression expected, but '%s' found at line %d, column %d") \
+    X(kErrBooleanExpressionExpectedInCondition, 30070, "Boolean expression expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInAggregate, 30073, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInAggregate2, 30074, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInAggregate3, 30075, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCast2, 30076, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrCannotConvertExpression, 30077, "Cannot convert an expression to specified type: '%s'") \
+    X(kErrTokenExpectedInNumericFunction, 30078, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInNumericFunction, 30079, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction2, 30080, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInNumericFunction2, 30081, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction3, 30082, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction9, 30083, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction10, 30084, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInNumericFunction4, 30085, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction11, 30086, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction13, 30089, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction, 30090, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction2, 30091, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrStringArgumentExpected, 30092, "String argument expected for function '%s', but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction7, 30093, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInStringFunction3, 30094, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction8, 30095, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrConstDateFormatStringExpectedInStringFunction, 30096, "Const DateFormat string expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction9, 30097, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction3, 30098, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInStringFunction, 30099, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction4, 30100, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInStringFunction2, 30101, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInAggregate, 30102, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction5, 30103, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInStringFunction6, 30104, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInWord, 30105, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInWord3, 30106, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInWord, 30107, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInWord2, 30108, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrConstDateFormatStringExpectedInWord, 30109, "Const DateFormat string expected, but '%s' found at line %d, column %d") \
     X(kErrValueNullInGetResult, 30110, "Value is Null") \
     X(kErrCountFieldNames, 30112, "Count of FieldNames (%d) does not equal counts of KeyValues (%d)") \
     X(kErrUnsupportedVariantTypeInSetAsVariant, 30113, "Unsupported Variant Type %s") \
     X(kErrUnsupportedVariantTypeInAsVariant, 30114, "Unsupported Variant Type %s") \
     X(kErrFieldNotFoundInAssignCursor, 30115, "Field '%s' not found") \
+    X(kErrUnknownOperatorInGetDataValue5, 30116, "Unknown operator: '%s'") \
+    X(kErrUnknownOperatorInHolds, 30117, "Unknown operator: '%s'") \
     X(kErrUnexpectedEndSqlCommandInParseForBooleanExpression, 30118, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrBlankSqlCommandInParseForFilter, 30119, "Blank SQL command") \
     X(kErrNonStringArgumentFunction, 30120, "Non-string argument in function '%s'") \
+    X(kErrUnknownOperatorInGetDataValue4, 30121, "Unknown operator: '%s'") \
     X(kErrCannotInvertNonNumeric, 30123, "Cannot invert value with non-numeric type '%s'") \
+    X(kErrNonNumericArgumentNumericInAdd, 30124, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrNonNumericArgumentNumericInSubtract, 30125, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrNonNumericArgumentNumericInMultiply, 30126, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrNonNumericArgumentNumericInDivide, 30127, "Non-numeric argument in numeric operator '%s'") \
     X(kErrDivisionError, 30128, "Division error: %s") \
     X(kErrAmPmWordExpected, 30129, "AM/PM word expected, but '%s' found") \
+    X(kErrUnknownOperatorInGetDataValue2, 30130, "Unknown operator: '%s'") \
+    X(kErrUnknownOperatorInGetDataValue, 30131, "Unknown operator: '%s'") \
     X(kErrNonNumericAggregate, 30132, "Non-numeric argument in numeric operator '%s'") \
     X(kErrNonNumericAggregate2, 30133, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrUnknownOperatorInAccumulateValue, 30134, "Unknown operator: '%s'") \
     X(kErrUnexpectedEndSqlCommandInParseForValueExpression, 30136, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrMemoryOverrunDetected, 30137, "Memory overrun detected") \
     X(kErrValueNullInCompareValueBuffers, 30140, "Value is Null") \
@@ -499,6 +618,7 @@ struct TKLDNativeError {
     X(kErrSubqueryTypeUnknown, 30283, "Cannot determine expression type") \
     X(kErrFieldExpressionTypeUnknown, 30284, "Cannot determine expression type") \
     X(kErrCannotAllocate0Bytes, 30286, "Cannot allocate 0 bytes") \
+    X(kErrUnknownOperatorInExprNodeDateFunctionGetDataType, 30287, "Unknown operator: '%s'") \
     X(kErrUnknownDataTypeInFieldTypeToAdvancedFieldType, 30289, "Unknown DataType: '%s'") \
     X(kErrUnexpectedEndSqlCommandInParseAutoincOptions, 30290, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrIntegerExpectedInParseColumnDef2, 30291, "Integer expected, but '%s' found at line %d, column %d") \
@@ -517,7 +637,9 @@ struct TKLDNativeError {
     X(kErrPrimaryKeyFieldNotFound, 30331, "Field '%s' not found") \
     X(kErrUniqueFieldNotFound, 30332, "Field '%s' not found") \
     X(kErrUnexpectedEndSqlCommandInParseIndexColumns, 30333, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrTokenExpectedInNumericFunction12, 30334, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrFieldNotFoundInHolds, 30337, "Field '%s' not found") \
+    X(kErrUnknownOperatorInGetDataValue3, 30338, "Unknown operator: '%s'") \
     X(kErrMethodNotOverridedClass, 30339, "The method '%s' is not overrided in class '%s'") \
     X(kErrFieldNotFoundInTableDataRenameField, 30343, "Field '%s' not found") \
     X(kErrCannotRenameFieldInTableDataRenameField, 30344, "Cannot rename field '%s'. Field '%s' already exists") \
@@ -535,6 +657,7 @@ struct TKLDNativeError {
     X(kErrParameterIndexOutBounds, 30359, "Parameter index out of bounds (%d)") \
     X(kErrValueNullInAssignValueToField, 30359, "Value is Null") \
     X(kErrSqlTextNotUtf8, 30360, "SQL text is not valid UTF-8") \
+    X(kErrInvalidTextInLiteral, 30360, "Invalid text '%s' at line %d, column %d") \
     X(kErrCannotCreateFileInCreateAndOpenFile, 30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s") \
     X(kErrParameterNameInvalid, 30362, "Parameter '%s' does not hold a valid name at line %d, column %d") \
     X(kErrCannotOpenFileInOpenFile, 30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s") \
@@ -552,11 +675,15 @@ struct TKLDNativeError {
     X(kErrInvalidDateForToDate, 30371, "Invalid date '%s' for TODATE: %s") \
     X(kErrBase64ArgumentInvalid, 30372, "String argument expected for function '%s' is not valid Base64") \
     X(kErrCannotSetFilePosition, 30372, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d") \
+    X(kErrIntegerOutRangeInLiteral, 30373, "Integer '%s' out of range at line %d, column %d") \
     X(kErrBlankFileName, 30374, "Cannot create file with blank FileName") \
     X(kErrNameUnstorable, 30374, "Name '%s' holds a character the engine cannot store at line %d, column %d") \
     X(kErrParameterNameUnstorable, 30374, "Parameter name '%s' holds a character the engine cannot store: %s") \
+    X(kErrTokenExpectedInCaseOrCoalesce2, 30375, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrDatabaseFileClosed, 30376, "Cannot perform this operation (%s) on a closed file") \
+    X(kErrExpressionNestedTooDeeplyInTGuard, 30376, "Expression is nested too deeply at line %d, column %d") \
     X(kErrDatabaseFileOpened, 30377, "Cannot perform this operation (%s) on a opened file") \
+    X(kErrExpressionTooComplexInTGuard, 30377, "Expression is too complex at line %d, column %d") \
     X(kErrEndFilterExpected, 30378, "End of filter expected, but '%s' found at line %d, column %d") \
     X(kErrCannotFlushFileBuffers, 30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s") \
     X(kErrArithmeticErrorOperator, 30380, "Arithmetic error in operator '%s': %s") \
@@ -585,8 +712,11 @@ struct TKLDNativeError {
     X(kErrDecryptPageError, 30446, "Decrypt page error. Check CRC failed. PageNo: %d") \
     X(kErrCannotEncipherPasswordBlock, 30447, "Cannot encipher the password control block") \
     X(kErrEncryptPageError, 30447, "Encrypt page error. PageNo: %d") \
+    X(kErrCannotCopyTableInCopyTable, 30447, "Cannot copy table '%s.%s' into it self") \
+    X(kErrTableAlreadyExistsInCopyTable2, 30448, "Table '%s.%s' already exists") \
     X(kErrCreateDatabaseFailed, 30449, "Create database error: '%s'") \
     X(kErrCannotWriteCommitJournal, 30450, "Cannot write commit journal '%s'. ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCreateTableErrorInCopyTable, 30450, "Create table '%s.%s' error: '%s'") \
     X(kErrTableAlreadyExists, 30451, "Table %s already exists") \
     X(kErrRenameTableIntoItself, 30452, "Cannot rename table '%s' into itself") \
     X(kErrCannotCreateTableField, 30453, "Cannot create table '%s' with field: %s %s(%d)") \
@@ -599,7 +729,22 @@ struct TKLDNativeError {
     X(kErrTokenExpectedInSQLCommitParse, 30462, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInSQLRollbackParse, 30463, "Blank SQL command") \
     X(kErrTokenExpectedInSQLRollbackParse, 30464, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCast, 30465, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrUnsupportedDataTypeInGetDataSize, 30466, "Unsupported data type '%s'") \
+    X(kErrInputExpressionCaseFunctionInCaseOrCoalesce, 30467, "Input expression for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCaseOrCoalesce3, 30468, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrWhenExpressionCaseFunctionInCaseOrCoalesce2, 30469, "When Expression for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCaseOrCoalesce5, 30470, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrElseResultExpressionCaseInCaseOrCoalesce2, 30471, "'Else Result Expression' for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCaseOrCoalesce7, 30472, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrSearchConditionCaseFunctionInCaseOrCoalesce, 30474, "Search Condition for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCaseOrCoalesce4, 30475, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrWhenExpressionCaseFunctionInCaseOrCoalesce, 30476, "When Expression for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrElseResultExpressionCaseInCaseOrCoalesce, 30477, "'Else Result Expression' for CASE function expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInCaseOrCoalesce6, 30478, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInValueExpression, 30479, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrStringArgumentExpectedFunctionInValueExpression, 30480, "String argument expected for function 'MimeToBin()', but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInValueExpression2, 30481, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrInvalidPointerInInternalReadPage, 30482, "Invalid pointer") \
     X(kErrTokenExpectedInDDLDropTableParse, 30485, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInDDLCreateTableParse, 30486, "Token '%s' expected, but '%s' found at line %d, column %d") \
@@ -608,6 +753,7 @@ struct TKLDNativeError {
     X(kErrTokenExpectedInParseColumnDef2, 30489, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrBlankSqlCommandInDDLTruncateTableParse, 30490, "Blank SQL command") \
     X(kErrErrorTruncatingTable, 30491, "Error truncating table: '%s'") \
+    X(kErrMissingSymbolInTParserExists, 30492, "Missing symbol ')' at line %d, column %d") \
     X(kErrTableNameExpectedInSQLInsertParse3, 30493, "Table name expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInSQLUpdateParse3, 30494, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInSQLUpdateParse2, 30494, "Unexpected end of SQL command found at line %d, column %d") \
@@ -615,7 +761,12 @@ struct TKLDNativeError {
     X(kErrUnexpectedEndSqlCommandInSQLUpdateParse3, 30495, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInParseForRowSubqueryExpression, 30497, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrTableNameExpectedInDDLDropIndexParse, 30498, "Table name expected, but '%s' found at line %d, column %d") \
-    X(kErrMissingFieldName, 30499, "Missing field name. FieldNo=%d, table '%s'")
+    X(kErrMissingFieldName, 30499, "Missing field name. FieldNo=%d, table '%s'") \
+    X(kErrTokenExpectedInMathFunction5, 30502, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction4, 30503, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction5, 30504, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrArgumentExpectedFunctionInMathFunction6, 30505, "Argument expected for function '%s' at line %d, column %d") \
+    X(kErrTokenExpectedInMathFunction6, 30506, "Token '%s' expected, but '%s' found at line %d, column %d")
 
 #define KLD_DECLARE_NATIVE_ERROR(Name, Code, Text) inline constexpr TKLDNativeError Name{Code, Text};
 KLD_NATIVE_ERRORS(KLD_DECLARE_NATIVE_ERROR)

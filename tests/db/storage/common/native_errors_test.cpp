@@ -25,7 +25,8 @@ constexpr TNamedError kTable[] = {KLD_NATIVE_ERRORS(KLD_LIST_NATIVE_ERROR)};
 TEST(NativeErrors, ACodeIsSharedOnlyWhereKnown)
 {
     const std::set<int> shared = {10115, 10118, 10120, 10395, 20020, 20034, 30051, 30212, 30221, 30297, 30359,
-                                  30366, 30367, 30368, 30370, 30371, 30372, 30374, 30388, 30447, 30494, 30495};
+                                  30360, 30366, 30367, 30368, 30370, 30371, 30372, 30374, 30376, 30377, 30388,
+                                  30447, 30450, 30494, 30495};
     std::map<int, std::set<std::string_view>> texts;
     for (const TNamedError &e : kTable) {
         EXPECT_FALSE(e.Error.Text.empty()) << e.Name;
