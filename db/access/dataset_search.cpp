@@ -164,7 +164,7 @@ void TKLDDataSet::ApplyProjection(const TKLDStringList &FieldNamesList, const TK
     }
 }
 
-bool TKLDDataSet::IsDistinctApplied() const { return RequireHandle(kErrNilPointerInReleasing).IsDistinctApplied(); }
+bool TKLDDataSet::IsDistinctApplied() const { return RequireHandle(kErrNilPointerInIsDistinctApplied).IsDistinctApplied(); }
 
 // -- Searching
 

@@ -16,6 +16,7 @@
 #include "db/access/cursor.h"
 #include "db/sql/data_operator.h"
 #include "db/storage/common/lock_type.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/navigation.h"
 
 class TKLDDatabaseData;

@@ -7,6 +7,7 @@
 #include "db/access/adv_defs.h"
 #include "db/query/statements/sql_command.h"
 #include "db/sql/variant.h"
+#include "db/storage/common/native_errors.h"
 
 #include <optional>
 

@@ -645,7 +645,8 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
             if (!lookup->Bounds[k])
                 SetBitInBuffer(true, keyField->FFieldNo, key.KeyRecordBuffer);
         }
-        lookup->Info = OpenTableIndex(*cursor->TableData(), def.FObjectID, 20058).CreateSearchInfo();
+        lookup->Info =
+            OpenTableIndex(*cursor->TableData(), def.FObjectID, kErrPointerNilInReadChainTable).CreateSearchInfo();
         return lookup;
     }
     return nullptr;

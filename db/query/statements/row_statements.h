@@ -11,6 +11,7 @@
 #include "db/sql/expression.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/storage_session.h"
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 
 #include "db/query/operators/ao_join.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/common/native_errors.h"
 
 #include <cstdint>
 #include <memory>

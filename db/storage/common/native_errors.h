@@ -17,13 +17,20 @@ struct TKLDNativeError {
 #define KLD_NATIVE_ERRORS(X) \
     X(kErrNullExpectedInParseColumnDef, 2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d") \
     X(kErrFieldNameExpectedInSQLInsertParse, 2156, "Field name expected, but '%s' found at line %d, column %d") \
+    X(kErrInvalidFieldNumberInGetFieldDataFromRecordBuffer, 10000, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrNilPointerInGetFieldDataFromRecordBuffer, 10003, "Nil pointer occured") \
+    X(kErrInvalidFieldNumberInSetFieldDataToRecordBuffer, 10004, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInGetFieldData, 10005, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInSetFieldData, 10006, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrDatasetNotEditInsertInWriteField, 10007, "Dataset not in edit or insert mode") \
+    X(kErrNilPointerInMemoryTableDataInsertRecord, 10010, "Nil pointer occured") \
     X(kErrInvalidRecordSizeInMemoryRecordManager, 10011, "Invalid record size = %d") \
+    X(kErrNilPointerInMemoryTableDataDeleteRecord, 10013, "Nil pointer occured") \
+    X(kErrNilPointerInMemoryTableDataUpdateRecord, 10014, "Nil pointer occured") \
     X(kErrNilPointerInReadRecord, 10015, "Nil pointer occured") \
     X(kErrNilPointerInReadRecord2, 10016, "Nil pointer occured") \
+    X(kErrNilPointerInMemoryTableDataUpdateRecord2, 10017, "Nil pointer occured") \
+    X(kErrNilPointerInMemoryTableDataInsertRecord2, 10018, "Nil pointer occured") \
     X(kErrErrorRetrievingRecordInGetRecordBuffer, 10019, "Error retrieving record") \
     X(kErrErrorCreatingTableInMemoryTableDataCreateTable, 10025, "Error creating table - no fields were specified") \
     X(kErrCannotRetrieveRecord, 10026, "Cannot retrieve record") \
@@ -32,6 +39,7 @@ struct TKLDNativeError {
     X(kErrDatasetNotOpenedInPost, 10029, "Dataset is not opened") \
     X(kErrDatasetNotInsertOrEditInPost, 10030, "Dataset is not in insert or edit mode") \
     X(kErrDatasetReadOnlyModeInPost, 10032, "Dataset is in read only mode") \
+    X(kErrNilPointerInMemoryTableDataInternalGetRecNo, 10033, "Nil pointer occured") \
     X(kErrNilPointerInGotoBookmark, 10037, "Nil pointer occured") \
     X(kErrNilPointerInGotoBookmark2, 10038, "Nil pointer occured") \
     X(kErrNilPointerInDataSetReadRecord, 10041, "Nil pointer occured") \
@@ -51,10 +59,12 @@ struct TKLDNativeError {
     X(kErrDatasetReadOnlyModeInDelete, 10069, "Dataset is in read only mode") \
     X(kErrNilPointerInDataSetDelete, 10070, "Nil pointer occured") \
     X(kErrTableNotFoundInLocalCursorEmptyTable, 10073, "Table not found, table name = %s") \
+    X(kErrNilPointerInMemoryTableDataInternalSetRecNo, 10074, "Nil pointer occured") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream, 10079, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream2, 10080, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrStreamSizeInCompressedBLOBStream, 10081, "Stream size = %d too small. Should be at least = %d") \
     X(kErrStreamSizeInCompressedBLOBStream2, 10082, "Stream size = %d too small. Should be at least = %d") \
+    X(kErrCannotReadFromStreamInFCompressedStream, 10082, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream3, 10083, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCompressBufferFailed, 10085, "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d") \
     X(kErrCannotReadFromStreamInDecompressBlock, 10086, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
@@ -65,12 +75,15 @@ struct TKLDNativeError {
     X(kErrCannotSetStreamPositionInWrite, 10091, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrInvalidStreamSizeInWrite, 10092, "Invalid stream size = %d. Should be = %d") \
     X(kErrInvalidStreamSizeInTruncateStream, 10093, "Invalid stream size = %d. Should be = %d") \
+    X(kErrCannotSetStreamPositionInTruncateStream, 10094, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream, 10095, "Error writing to stream") \
     X(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream2, 10096, "Error writing to stream") \
     X(kErrCannotWriteStreamInExtendStream, 10097, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrInvalidExtensionSize, 10098, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d") \
+    X(kErrCannotSetStreamPositionInWriteBlock, 10099, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock, 10100, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock2, 10101, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotSetStreamPositionInCompressedBLOBStreamWrite, 10102, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCannotSetStreamPositionInCompressedBLOBStream4, 10103, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrCannotCreateFileInFileStream, 10104, "Cannot create file. FileName = %s") \
     X(kErrCannotOpenFileInFileStream, 10105, "Cannot open file. FileName = %s, Mode = %d") \
@@ -80,6 +93,7 @@ struct TKLDNativeError {
     X(kErrInvalidFieldNumberInCreateBLOBStream, 10110, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrDatasetNotEditInsertInCreateCursorBlobStream, 10111, "Dataset not in edit or insert mode") \
     X(kErrNilPointerInReadField, 10112, "Nil pointer occured") \
+    X(kErrCannotWriteStreamInMemoryBlobTableReadField, 10112, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrNilPointerInLocalCursorCreateBLOBStream, 10113, "Nil pointer occured") \
     X(kErrNilPointerInLocalCursorCreateBLOBStream2, 10114, "Nil pointer occured") \
     X(kErrBlobFieldAlreadyOpened, 10115, "BLOB field already opened. FieldNo = %d, FieldName = %s") \
@@ -109,16 +123,103 @@ struct TKLDNativeError {
     X(kErrNilPointerInInternalSetRecNo, 10136, "Nil pointer occured") \
     X(kErrNilPointerInInternalGetRecNo, 10137, "Nil pointer occured") \
     X(kErrNilPointerInInternalCreateBlobStream, 10140, "Nil pointer occured") \
+    X(kErrCannotSetStreamPositionInTemporaryTableDataInternalCreateBlobStream, 10141, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotReadFromStreamInTemporaryTableDataInternalCreateBlobStream, 10142, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrNilPointerInWriteBLOBFieldToRecordBuffer, 10144, "Nil pointer occured") \
+    X(kErrCannotWriteStreamInTemporaryTableDataWriteBLOBFieldToRecordBuffer, 10145, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrCannotReadFromStreamInSaveToStream, 10146, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrCannotWriteStreamInSaveToStream, 10147, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrCannotReadFromStreamInLoadFromStreamWithPosition, 10148, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrCannotWriteStreamInLoadFromStreamWithPosition, 10149, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrCannotRenameTable, 10150, "Cannot rename table '%s'. Table is open by another dataset") \
     X(kErrTableNotFoundInLocalCursorRenameTable, 10151, "Table not found, table name = %s") \
+    X(kErrCannotWriteStreamInFieldDefsSaveToStream, 10158, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInFieldDefsLoadFromStream, 10159, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInMetaObjectDefSaveToStream, 10164, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMetaObjectDefSaveToStream3, 10165, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInMetaObjectDefLoadFromStream, 10166, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMetaObjectDefLoadFromStream3, 10167, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInMetaObjectDefSaveToStream2, 10168, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInMetaObjectDefLoadFromStream2, 10169, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream, 10170, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream2, 10171, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream3, 10172, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream4, 10175, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream5, 10176, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream6, 10177, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInWriteValueToStream, 10179, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInWriteValueToStream2, 10180, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInWriteValueToStream3, 10181, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInWriteValueToStream4, 10182, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrInvalidStoredValueType, 10183, "Invalid stored value type %d") \
+    X(kErrCannotReadFromStreamInReadValueFromStream, 10183, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInReadValueFromStream2, 10184, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrInvalidStoredValueSize, 10185, "Invalid stored value size %d") \
+    X(kErrCannotReadFromStreamInReadValueFromStream3, 10185, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrStoredValuePastEnd, 10186, "Stored value size %d past the end of the stream") \
+    X(kErrCannotReadFromStreamInReadValueFromStream4, 10186, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream, 10187, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream2, 10188, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream3, 10189, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream4, 10192, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream5, 10193, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream6, 10194, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInConstraintDefsSaveToStream, 10219, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefsLoadFromStream, 10220, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream4, 10221, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefCheckSaveToStream, 10221, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream5, 10222, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream6, 10223, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefCheckSaveToStream2, 10223, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream7, 10224, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream8, 10225, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefCheckSaveToStream3, 10225, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream9, 10226, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream, 10227, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream2, 10228, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefCheckSaveToStream3, 10229, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream, 10230, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream2, 10231, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream3, 10232, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream4, 10233, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream, 10233, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream5, 10234, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream2, 10234, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream6, 10235, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream3, 10235, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream7, 10236, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream4, 10236, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream8, 10237, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream5, 10237, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream9, 10238, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream6, 10238, "Invalid stored name length %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream, 10240, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream2, 10241, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream3, 10242, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream4, 10243, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefNotNullSaveToStream, 10243, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream5, 10244, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream6, 10245, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefNotNullSaveToStream2, 10245, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream7, 10246, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream8, 10247, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefNotNullSaveToStream3, 10247, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefNotNullSaveToStream9, 10248, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream, 10249, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream2, 10250, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream3, 10251, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream4, 10252, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream, 10252, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream5, 10253, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream2, 10253, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream6, 10254, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream3, 10254, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream7, 10255, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream4, 10255, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream8, 10256, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream5, 10256, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream9, 10257, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream6, 10257, "Invalid stored name length %d") \
     X(kErrNilPointerInInternalInitFieldDefs, 10260, "Nil pointer occured") \
     X(kErrNilPointerInLockTableData, 10261, "Nil pointer occured") \
     X(kErrNilPointerInSetFilterData, 10266, "Nil pointer occured") \
@@ -129,6 +230,10 @@ struct TKLDNativeError {
     X(kErrLocateOnClosedDataset, 10271, "Cannot perform LOCATE on a closed dataset") \
     X(kErrNilPointerInLocate, 10272, "Nil pointer occured") \
     X(kErrNilPointerInSetOnFilterRecord, 10275, "Nil pointer occured") \
+    X(kErrErrorInIndexDefsFindIndex, 10276, "Error - different list lengths. L1 = %d, L2 = %d") \
+    X(kErrErrorInIndexDefsFindIndex2, 10277, "Error - different list lengths. L1 = %d, L2 = %d") \
+    X(kErrErrorInAssignByNames, 10278, "Error - different list lengths. L1 = %d, L2 = %d") \
+    X(kErrErrorInAssignByNames2, 10279, "Error - different list lengths. L1 = %d, L2 = %d") \
     X(kErrNilPointerInFindKey, 10282, "Nil pointer occured") \
     X(kErrNilPointerInFindNearest, 10283, "Nil pointer occured") \
     X(kErrNilPointerInSetRange, 10284, "Nil pointer occured") \
@@ -163,7 +268,7 @@ struct TKLDNativeError {
     X(kErrCannotFindFieldInApplyProjection, 10323, "Cannot find field %s") \
     X(kErrCannotFindIndexId, 10324, "Cannot find index by ID = %d") \
     X(kErrCannotFindIndex, 10325, "Cannot find index %s") \
-    X(kErrNilPointerInReleasing, 10326, "Nil pointer occured") \
+    X(kErrNilPointerInIsDistinctApplied, 10326, "Nil pointer occured") \
     X(kErrCannotCompareValuesFieldsInCompareKeys, 10328, "Cannot compare values for fields: %s, %s. Error: %s") \
     X(kErrListLengthsDifferInAOJoin, 10330, "Error - different list lengths. L1 = %d, L2 = %d") \
     X(kErrInvalidLeftJoinField, 10331, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d") \
@@ -176,21 +281,63 @@ struct TKLDNativeError {
     X(kErrCannotCompareValuesFieldsInSameKey, 10340, "Cannot compare values for fields: %s, %s. Error: %s") \
     X(kErrCannotFindFieldTable, 10341, "Cannot find field %s in table %s") \
     X(kErrFieldNotInGroupBy, 10342, "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'") \
+    X(kErrCannotWriteStreamInIndexDefsSaveToStream, 10343, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexDefSaveToStream, 10344, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexDefSaveToStream2, 10345, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexDefSaveToStream3, 10346, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexDefSaveToStream4, 10347, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexDefSaveToStream5, 10348, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInIndexDefLoadFromStream, 10349, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexDefLoadFromStream2, 10350, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexDefLoadFromStream3, 10351, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrInvalidIndexColumnCount, 10352, "Invalid index column count %d") \
+    X(kErrCannotReadFromStreamInIndexDefLoadFromStream4, 10352, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexDefLoadFromStream5, 10353, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInIndexColumnSaveToStream, 10354, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexColumnSaveToStream5, 10355, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexColumnSaveToStream2, 10356, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInIndexColumnSaveToStream3, 10357, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInIndexColumnLoadFromStream, 10358, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexColumnLoadFromStream5, 10359, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexColumnLoadFromStream2, 10360, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInIndexColumnLoadFromStream3, 10361, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream, 10362, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream2, 10363, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream3, 10364, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream4, 10365, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream5, 10366, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream6, 10367, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInMemoryPageManagerSaveToStream7, 10368, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream, 10369, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream2, 10370, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream3, 10371, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream4, 10372, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream5, 10373, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrInvalidMemoryPageStore, 10374, "Invalid memory page store") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream6, 10374, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream7, 10375, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrInvalidFieldNumberInGetFieldType, 10376, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInGetFieldSize, 10377, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrNilPointerInIndexesOf, 10380, "Nil pointer occured") \
+    X(kErrPointerNilInIndexPositionOf, 10380, "Pointer is nil") \
     X(kErrNilPointerInSwitchToIndex, 10381, "Nil pointer occured") \
     X(kErrInvalidConditionNumber, 10382, "Invalid condition number = %d, count = %d") \
     X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex, 10384, "Nil pointer occured") \
     X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex2, 10385, "Nil pointer occured") \
+    X(kErrCannotFindRecordPositionInScanIndexInOtherOrder2, 10386, "Cannot find record position in index %d, RecordID = %d %d") \
+    X(kErrCannotFindRecordPositionInScanIndexInOtherOrder, 10387, "Cannot find record position in index %d, RecordID = %d %d") \
     X(kErrInvalidScanCondition, 10388, "Invalid scan condition - indexID = %d, count = %d") \
+    X(kErrPageAllocationNotReleasedInMemoryPageManagerInternalReadPage, 10392, "Page allocation not released") \
+    X(kErrPageAllocationNotReleasedInMemoryPageManagerInternalWritePage, 10393, "Page allocation not released") \
     X(kErrInvalidBitNoInGetBit, 10394, "Invalid bit no = %d, number of bits = %d") \
     X(kErrInvalidBitNo, 10395, "Invalid bit no = %d, number of bits = %d") \
     X(kErrInvalidBitNumber, 10395, "Invalid bit number - BitNo = %d") \
     X(kErrPageAllocationNotReleasedInInternalReadPage, 10396, "Page allocation not released") \
     X(kErrPageAllocationNotReleasedInInternalWritePage, 10397, "Page allocation not released") \
+    X(kErrCannotWriteStreamInBitsArraySaveToStream, 10398, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInBitsArraySaveToStream3, 10400, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInBitsArrayLoadFromStream, 10401, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInBitsArrayLoadFromStream3, 10402, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrErrorImportingTable, 10403, "Error importing table. Cannot copy data due to error: %s\r\n") \
     X(kErrAmbiguousLeftField, 10404, "Ambiguous field reference to '%s'") \
     X(kErrAmbiguousRightField, 10405, "Ambiguous field reference to '%s'") \
@@ -205,16 +352,34 @@ struct TKLDNativeError {
     X(kErrStreamBlockSizeInLoadFromStreamWithPosition, 10419, "Stream block size = 0 is not allowed") \
     X(kErrStreamBlockSizeInInternalCreateBlobStream, 10420, "Stream block size = 0 is not allowed") \
     X(kErrBlobBlockSizeZero, 10421, "BLOB block size should be > 0 for field %s") \
+    X(kErrCannotSetStreamPositionInTemporaryTableDataWriteBLOBFieldToRecordBuffer, 10422, "Cannot set stream position to %d. Position = %d, Size = %d") \
     X(kErrDuplicateFieldName, 10424, "Duplicate field name %s") \
     X(kErrNilPointerInRecordBitmap, 10425, "Nil pointer occured") \
+    X(kErrCannotReadFromStreamInBitsArrayLoadFromStream2, 10426, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInBitsArraySaveToStream2, 10427, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrInvalidBitNoInGetBitNoByBitPosition, 10428, "Invalid bit no = %d, number of bits = %d") \
     X(kErrInvalidBitNoInGetBitPositionByBitNo, 10429, "Invalid bit no = %d, number of bits = %d") \
+    X(kErrCannotFindRecordPositionInScanIndexInOtherOrder3, 10432, "Cannot find record position in index %d, RecordID = %d %d") \
+    X(kErrErrorInReadDBHeader, 10459, "Error - database file is not opened.") \
+    X(kErrErrorInWriteDBHeader, 10460, "Error - database file is not opened.") \
     X(kErrDatabaseFileInUseInCreateAndOpenDatabase, 10461, "Error - database file %s is in use.") \
     X(kErrDatabaseFileInUseInOpenDatabase, 10462, "Error - database file %s is in use.") \
+    X(kErrCannotWriteFileInWriteKeptImages2, 10462, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotReadFromFileInBeforeWriteFile, 10464, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotWriteFileInWriteKeptImages, 10469, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrInvalidFileFormat, 10470, "Invalid file format. Found signature: '%s', expected: '%s'") \
     X(kErrInvalidPageNo, 10471, "Invalid PageNo = %d") \
+    X(kErrCannotReadFromFileInReadPageRegion, 10474, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotWriteFileInWritePageRegion, 10475, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrInvalidPageOffsetInReadPageRegion, 10476, "Error - invalid page offset = %d, page size = %d") \
     X(kErrInvalidPageOffsetInWritePageRegion, 10477, "Error - invalid page offset = %d, page size = %d") \
+    X(kErrNilPointerInStartPageNo, 10483, "Nil pointer occured") \
+    X(kErrNilPointerInTableLocksFileLockFile, 10489, "Nil pointer occured") \
+    X(kErrNilPointerInIsTableLockedByAnyOtherSession, 10490, "Nil pointer occured") \
+    X(kErrNilPointerInTableLocksFileLockRecord, 10491, "Nil pointer occured") \
+    X(kErrNilPointerInTableLocksFileUnlockRecord, 10492, "Nil pointer occured") \
+    X(kErrNilPointerInIsRecordLockedByAnyOtherSession, 10493, "Nil pointer occured") \
+    X(kErrNilPointerInTableLocksFileUnlockFile, 10494, "Nil pointer occured") \
     X(kErrNilPointerInDataSetCopyFieldValue, 10500, "Nil pointer occured") \
     X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue, 10501, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue2, 10502, "Invalid field number - FieldNo = %d, FieldCount = %d") \
@@ -222,6 +387,10 @@ struct TKLDNativeError {
     X(kErrNilPointerInDataSetCopyFieldValue2, 10504, "Nil pointer occured") \
     X(kErrNilPointerInDataSetCheckConstraints, 10505, "Nil pointer occured") \
     X(kErrNilPointerInSetDirectBlobData, 10506, "Nil pointer occured") \
+    X(kErrCannotSetStreamPositionInTemporaryTableDataSetDirectBlobData, 10507, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotWriteStreamInTemporaryTableDataSetDirectBlobData, 10508, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotSetStreamPositionInTemporaryTableDataGetDirectBlobData, 10509, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotReadFromStreamInTemporaryTableDataGetDirectBlobData, 10510, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrNilPointerInGetDirect, 10511, "Nil pointer occured") \
     X(kErrCannotRepairLargeTable, 10512, "Cannot repair page index for large table. Table name: \"%s\"") \
     X(kErrNilPointerInIndexExists, 10514, "Nil pointer occured") \
@@ -237,6 +406,11 @@ struct TKLDNativeError {
     X(kErrCannotCreateIndex, 20022, "Cannot create index '%s'. Index already exists") \
     X(kErrInternalIndexErrorInDeleteNodeEntry, 20024, "Internal index error") \
     X(kErrIndexErrorInDeleteEntryAt, 20025, "Index error: page is empty") \
+    X(kErrEntryNotFoundInBTreeRecordIndexDeleteRecord, 20027, "Index error: cannot delete entry. Entry not found") \
+    X(kErrIndexIntegrityErrorInCompareReferences, 20028, "Index integrity error. PageNo=%d EntryNo=%d") \
+    X(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity, 20029, "Index integrity error. PageNo=%d EntryNo=%d") \
+    X(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity2, 20030, "Index integrity error. PageNo=%d EntryNo=%d") \
+    X(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity3, 20031, "Index integrity error. PageNo=%d EntryNo=%d") \
     X(kErrIndexCircularLinks, 20032, "Index integrity error. Circular links. PageNo=%d EntryNo=%d") \
     X(kErrIndexInvalidLeftLeafLink, 20033, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d") \
     X(kErrIndexInvalidRightLeafLink, 20034, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d") \
@@ -258,8 +432,12 @@ struct TKLDNativeError {
     X(kErrPointerNilInComparisonScan2, 20055, "Pointer is nil") \
     X(kErrBufferSizeExceeded, 20056, "Buffer size exceeded") \
     X(kErrInvalidSearchIndexInComparison, 20057, "Invalid index for search") \
+    X(kErrPointerNilInReadChainTable, 20058, "Pointer is nil") \
     X(kErrInvalidPageNumberInAddPage, 20064, "Invalid page number") \
     X(kErrIndexErrorInGetRecordIDByIndexPosition, 20068, "Index error: invalid position") \
+    X(kErrInvalidPositionInRecordIndexMove, 20069, "Index error: invalid position") \
+    X(kErrInvalidPageNumberInRecordIndexMoveNext, 20070, "Index error: invalid page number") \
+    X(kErrInvalidPageNumberInRecordIndexMovePrior, 20071, "Index error: invalid page number") \
     X(kErrCannotRetrieveRecordFromIndex, 20074, "Cannot retrieve record from empty index") \
     X(kErrRecNoPastCountInGetRecordIDByRecNo, 20075, "Cannot set RecNo greater than RecordCount") \
     X(kErrPointerNilInApplyDistinctToRecordBitmap, 20076, "Pointer is nil") \
@@ -271,18 +449,44 @@ struct TKLDNativeError {
     X(kErrCannotRemoveUsedPage, 20088, "Cannot remove used page") \
     X(kErrPageUsedOtherSession, 20090, "Page is used by other session") \
     X(kErrCannotCreateDatabase, 20092, "Cannot create database. Database is already open") \
+    X(kErrCannotUnlockSessionsFileInMultiUserConnect, 20093, "Cannot unlock sessions file") \
     X(kErrCannotConnectSession, 20094, "Cannot connect session. Maximum connections quantity exceeded or database is open in single-user mode") \
     X(kErrCannotDisconnectSession, 20095, "Cannot disconnect session") \
+    X(kErrCannotUnlockSessionsFileInMultiUserDisconnect, 20096, "Cannot unlock sessions file") \
     X(kErrCannotFreeUncommittedPages, 20097, "Cannot free non-committed pages") \
+    X(kErrInvalidPositionInPageIndexMoveNext, 20099, "Index error: invalid position") \
+    X(kErrInvalidPageNumberInPageIndexMoveNext, 20100, "Index error: invalid page number") \
+    X(kErrInvalidPositionInPageIndexMovePrior, 20101, "Index error: invalid position") \
+    X(kErrInvalidPageNumberInPageIndexMovePrior, 20102, "Index error: invalid page number") \
+    X(kErrInvalidPositionInGetPageNo, 20103, "Index error: invalid position") \
     X(kErrInvalidPageNumberInMoveNext, 20104, "Invalid page number") \
     X(kErrInvalidPageNumberInMovePrior, 20105, "Invalid page number") \
     X(kErrCannotAddDataItem, 20106, "Cannot add data item to page. Page is full") \
+    X(kErrInvalidPositionInGetCount, 20107, "Index error: invalid position") \
+    X(kErrInvalidPositionInSetCount, 20108, "Index error: invalid position") \
     X(kErrInvalidPageNumberInBTreePageIndexRemoveAmount, 20110, "Invalid page number") \
     X(kErrInvalidPageNumberInBTreePageIndexRemoveAmount2, 20111, "Invalid page number") \
     X(kErrIndexErrorInRemoveAmount, 20112, "Index error: page is empty") \
     X(kErrRecNoPastCountInGetRecordByRecNo, 20113, "Cannot set RecNo greater than RecordCount") \
     X(kErrInvalidPageNumberInGetRecNoByRecord, 20114, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreePageIndexGetFirstPosition, 20115, "Index error: invalid page number") \
+    X(kErrInvalidPageNumberInBTreePageIndexGetLastPosition, 20116, "Index error: invalid page number") \
+    X(kErrInvalidPageNumberInFindPage, 20117, "Index error: invalid page number") \
+    X(kErrInvalidPageNumberInAddAmount, 20118, "Index error: invalid page number") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexDropIndex, 20119, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexEmptyIndex, 20120, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer, 20121, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer2, 20122, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexCheckIntegrity, 20123, "Invalid page number") \
+    X(kErrInvalidPageNumberInGetIndexPosition, 20124, "Invalid page number") \
+    X(kErrInvalidPageNumberInGetApproxRangeRecordCount, 20125, "Invalid page number") \
+    X(kErrInvalidPageNumberInCanInsertRecord, 20126, "Invalid page number") \
+    X(kErrInvalidPositionInBTreeRecordIndexOpenLastLeaf, 20127, "Index error: invalid position") \
+    X(kErrInvalidPageNumberInBTreeRecordIndexOpenLastLeaf, 20127, "Invalid page number") \
     X(kErrErrorCreatingTableInDiskTableDataCreateTable, 20128, "Error creating table - no fields were specified") \
+    X(kErrPointerNilInAddTableToList, 20129, "Pointer is nil") \
+    X(kErrPointerNilInRemoveTableFromList, 20130, "Pointer is nil") \
+    X(kErrPointerNilInRenameTableInList, 20131, "Pointer is nil") \
     X(kErrTableNotFoundInLocalCursorDeleteTable2, 20132, "Table '%s' not found") \
     X(kErrTableNotFoundInLocalCursorEmptyTable2, 20133, "Table '%s' not found") \
     X(kErrTableNotFoundInLocalCursorRenameTable2, 20134, "Table '%s' not found") \
@@ -295,7 +499,10 @@ struct TKLDNativeError {
     X(kErrCannotAddRecordPage, 20141, "Cannot add record to page. Page is full") \
     X(kErrRecordNotFoundInGetFirstRecordID, 20143, "Record not found. PageNo=%d, PageRecordCount=%d") \
     X(kErrRecordNotFoundInGetLastRecordID, 20144, "Record not found") \
+    X(kErrRecordNotFoundInReadFirstOrLast, 20145, "Record not found") \
     X(kErrRecordNotFoundInGetRecordID, 20146, "Record not found") \
+    X(kErrRecordNotFoundInReadFirstOrLast2, 20147, "Record not found") \
+    X(kErrRecordNotFoundInReadNeighbour, 20148, "Record not found") \
     X(kErrStreamBlockSizeInSetBlobValue, 20149, "Stream block size = 0 is not allowed") \
     X(kErrBlobCacheNotReleased, 20150, "Blob cache not released") \
     X(kErrPointerNilInSessionDatabaseData, 20151, "Pointer is nil") \
@@ -307,11 +514,17 @@ struct TKLDNativeError {
     X(kErrCannotWriteAfterEnd, 20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d") \
     X(kErrSeekPastEnd, 20159, "Seek position bigger than file size. FileSize=%d. Position=%d") \
     X(kErrAutoincMaxValueExceeded, 20160, "Autoinc max value exceeded for field '%s'") \
+    X(kErrCannotReadBlobFieldInReadPageList, 20162, "Cannot read BLOB field value") \
+    X(kErrCannotWriteStreamInCopyBlobFromRecordBufferToStream, 20162, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotSetStreamPositionInCopyBlobFromStreamToRecordBuffer, 20162, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotReadFromStreamInCopyBlobFromStreamToRecordBuffer, 20162, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrSortedPageListKeyExists, 20163, "TSortedPageList.Insert - element already exists, key = %d") \
     X(kErrInvalidTableHeaderData, 20164, "Invalid table header data") \
     X(kErrSortedPageListEmpty, 20165, "TSortedPageList.Delete - no elements in array!") \
     X(kErrSortedPageListKeyNotFound, 20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d") \
     X(kErrPageNotFound, 20167, "Page not found") \
+    X(kErrCannotReadFromStreamInIndexColumnLoadFromStream4, 20168, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInIndexColumnSaveToStream4, 20169, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrCannotRetrieveRecordIndex, 20170, "Cannot retrieve record for index") \
     X(kErrCannotFindBlobField, 20171, "Cannot find blob field") \
     X(kErrInvalidBlobFieldId, 20172, "Invalid blob field ID") \
@@ -331,6 +544,8 @@ struct TKLDNativeError {
     X(kErrInvalidFieldNumberInCursorGetFieldValue, 20191, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInCursorSetFieldValue, 20192, "Invalid field number - FieldNo = %d, FieldCount = %d") \
     X(kErrInvalidFieldNumberInCursorSetFieldValue2, 20193, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrIndexIntegrityErrorInCompareReferences2, 20194, "Index integrity error. PageNo=%d EntryNo=%d") \
+    X(kErrCannotWriteFileInInternalRemovePages, 20198, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrCopyTableFailed, 20199, "Problem occured while copying table '%s': '%s'") \
     X(kErrCannotSetTableLockInList, 20200, "Cannot set table lock. Try to repair the database or increase number of allowed connections") \
     X(kErrCannotRemoveTableLock, 20202, "Cannot remove table lock. Lock not found") \
@@ -343,6 +558,10 @@ struct TKLDNativeError {
     X(kErrDatabaseTablesLocked, 20210, "Database tables are locked") \
     X(kErrCannotUnlockDatabaseTables, 20211, "Cannot unlock database tables") \
     X(kErrDatabaseLockedInApplyChanges, 20213, "Database is locked") \
+    X(kErrTableLockedInDiskTableDataLocate, 20214, "Table is locked") \
+    X(kErrTableLockedInDiskTableDataFindKey, 20215, "Table is locked") \
+    X(kErrTableLockedInDiskTableDataSetRecNo, 20216, "Table is locked") \
+    X(kErrTableLockedInDiskTableDataGetRecNo, 20217, "Table is locked") \
     X(kErrTableLockedInInternalGetRecordCount, 20218, "Table is locked") \
     X(kErrTableLockedInInternalSetRecNo, 20219, "Table is locked") \
     X(kErrTableLockedInInternalGetRecNo, 20220, "Table is locked") \
@@ -356,6 +575,8 @@ struct TKLDNativeError {
     X(kErrCannotAccessTableExclusiveInAddIndex, 20228, "Cannot access table '%s' in exclusive mode. Table is open by another user") \
     X(kErrDatabaseNotWithinTransaction, 20229, "Database is not within a transaction. Cannot perform operation") \
     X(kErrDatabaseLockedInOpenDatabase, 20230, "Database is locked") \
+    X(kErrDatabaseLockedInGetPage, 20231, "Database is locked") \
+    X(kErrDatabaseLockedInDatabaseFreeSpaceManagerFreePage, 20232, "Database is locked") \
     X(kErrCannotCommitChanges, 20233, "Cannot commit changes. Locks of modified tables failed") \
     X(kErrTableLocksRemain, 20234, "Some table locks still exist") \
     X(kErrCannotOpenDatabaseMulti, 20235, "Cannot open database in multi-user and signle-user mode at the same time") \
@@ -363,6 +584,8 @@ struct TKLDNativeError {
     X(kErrInvalidDatabaseFormat, 20237, "Invalid database format") \
     X(kErrCannotConvertDatabase, 20238, "Cannot convert database to the new format. Please contact %s with this issue") \
     X(kErrCannotWriteChanges, 20239, "Cannot write changes. Database is opened read-only") \
+    X(kErrCannotUnlockSessionsFileInSingleUserConnect, 20240, "Cannot unlock sessions file") \
+    X(kErrCannotUnlockSessionsFileInSingleUserDisconnect, 20241, "Cannot unlock sessions file") \
     X(kErrTableOpenByOtherCursors, 20242, "Cannot access table '%s' in exclusive mode. Table is open by other cursors") \
     X(kErrInvalidFieldNumberOrder, 20243, "Invalid field number in ORDER BY clause: %d") \
     X(kErrConditionNotApplicable, 20244, "'Having' condition is not applicable") \
@@ -370,6 +593,7 @@ struct TKLDNativeError {
     X(kErrSubqueryNotOneField, 20246, "Subquery must have only one result field, but subquery's FieldCount=%d") \
     X(kErrSubqueryNotOneRow, 20247, "Subquery must have only one row") \
     X(kErrInvalidBlobFieldSize, 20248, "Invalid blob field size") \
+    X(kErrEntryNotFoundInBTreeRecordIndexUpdateRecord, 20250, "Index error: cannot delete entry. Entry not found") \
     X(kErrCannotModifyReadOnly, 20251, "Cannot modify a read-only dataset") \
     X(kErrPointerNilInBooleanScan, 20254, "Pointer is nil") \
     X(kErrInvalidSearchIndexInBoolean, 20255, "Invalid index for search") \
@@ -389,6 +613,7 @@ struct TKLDNativeError {
     X(kErrExpressionNotGrouped, 20269, "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields") \
     X(kErrConditionJoinNotApplicable, 20270, "ON condition for JOIN is not applicable") \
     X(kErrUnionSubselectInto, 20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead") \
+    X(kErrPointerNilInChooseScanConditions, 20273, "Pointer is nil") \
     X(kErrMaxConnectionsNegative, 20274, "MaxConnections value must be positive ( >= 0)") \
     X(kErrTokenExpectedInCaseOrCoalesce, 20275, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrCoalesceArgumentsMissingInCaseOrCoalesce, 20276, "COALESCE arguments are missing at line %d, column %d") \
@@ -405,7 +630,9 @@ struct TKLDNativeError {
     X(kErrTimestampStringExpected, 20287, "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\" at line %d, column %d") \
     X(kErrTokenExpectedInLiteral2, 20288, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrCannotAddBlob, 20290, "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d") \
+    X(kErrCannotReadBlobFieldInGetDirectBlobInfoFromRecordBuffer, 20291, "Cannot read BLOB field value") \
     X(kErrRecordPageIndexMismatch, 20292, "Invalid table RecordPageIndex or MostUpdated. RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d") \
+    X(kErrInvalidPageNumberInGetClosestRecordBuffer, 20293, "Invalid page number") \
     X(kErrInvalidEscapeCharacterLength, 20294, "Invalid escape character length (should be a single character) at line %d, column %d") \
     X(kErrCannotIndexBlobField, 20295, "Cannot index BLOB field '%s'. Direct indexing of BLOB fields is not supported yet, please use CAST(blob_field, string) function to convert BLOB field to a string expression before indexing.") \
     X(kErrDatabasePasswordInvalid, 20298, "Database password is invalid.") \
@@ -425,19 +652,27 @@ struct TKLDNativeError {
     X(kErrReallocMemError, 30014, "ReallocMem error: %s") \
     X(kErrGetMemError, 30015, "GetMem error: %s") \
     X(kErrValueNull, 30016, "Value is Null") \
+    X(kErrFieldNotFoundInConstraintManagerCheckConstraints, 30024, "Field #%d not found") \
+    X(kErrConstraintViolatedInConstraintManagerCheckConstraints2, 30026, "Constraint '%s' violated. Value in field '%s' cannot be null") \
     X(kErrFieldNotFoundInLinkObjectId, 30027, "Field '%s' not found") \
+    X(kErrFieldNotFoundInConstraintManagerCheckConstraints2, 30028, "Field #%d not found") \
+    X(kErrConstraintViolatedInConstraintManagerCheckConstraints3, 30029, "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'") \
+    X(kErrConstraintViolatedInConstraintManagerCheckConstraints4, 30030, "Constraint '%s' violated. Value in field '%s' cannot be greater than '%s'") \
     X(kErrCheckFieldNotFound, 30031, "Field #%d not found") \
     X(kErrNotNullFieldNotFound, 30032, "Field #%d not found") \
+    X(kErrNotImplementedYetInAddNotNull, 30035, "Not implemented yet") \
     X(kErrNotImplementedYetInIsUniqueConstraintFailed, 30036, "Not implemented yet") \
     X(kErrNotImplementedYetInLinkObjectId, 30037, "Not implemented yet") \
     X(kErrNotImplementedYetInFillConstraintAutoNames, 30038, "Not implemented yet") \
     X(kErrNotImplementedYetInConstrainedField, 30039, "Not implemented yet") \
+    X(kErrNotImplementedYetInDiskTableDataCreateConstraintManager, 30040, "Not implemented yet") \
     X(kErrCannotCompareIncompatibleDataTypes, 30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'") \
     X(kErrUnknownDataTypeInCompareStoredValues, 30047, "Unknown DataType: '%s'") \
     X(kErrUnknownDataTypeInGetBaseFieldTypeDataSize, 30050, "Unknown DataType: '%s'") \
     X(kErrCastFailed, 30051, "Cannot cast from '%s' to '%s'") \
     X(kErrCastUnrepresentableCharacter, 30051, "Cannot cast from '%s' to '%s': the character %s has no 8-bit form") \
     X(kErrNoCastRule, 30052, "Cannot cast from '%s' to '%s'") \
+    X(kErrNotImplementedYetInTableDataCreateConstraintManager, 30058, "Not implemented yet") \
     X(kErrMissingSymbolInNewTokenList, 30059, "Missing symbol ')' at line %d, column %d") \
     X(kErrUnexpectedSymbolFound, 30060, "Unexpected symbol ')' found at line %d, column %d") \
     X(kErrUnterminatedString, 30061, "Unterminated string at line %d, column %d") \
@@ -628,12 +863,53 @@ struct TKLDNativeError {
     X(kErrErrorParsingParameter, 30297, "Error parsing parameter '%s' at line %d, column %d") \
     X(kErrUnexpectedEndSqlCommandInParseDefault, 30297, "Unexpected end of SQL command found at line %d, column %d") \
     X(kErrDefaultDeclaredTwice, 30299, "Default value for column '%s' declared twice") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream, 30303, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream2, 30304, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream6, 30305, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream, 30305, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream7, 30306, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream2, 30306, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream8, 30307, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream3, 30307, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream9, 30308, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream4, 30308, "Invalid stored name length %d") \
     X(kErrInvalidConstraintColumnCount, 30309, "Invalid constraint column count %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream4, 30309, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream5, 30310, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream12, 30311, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream7, 30311, "Invalid stored name length %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream13, 30312, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream8, 30312, "Invalid stored name length %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream, 30313, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream2, 30314, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream6, 30315, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefUniqueSaveToStream, 30315, "Name too long to be stored: '%s'") \
     X(kErrUnknownConstraintType, 30316, "Unknown Constraint Type: '%d'") \
+    X(kErrNotImplementedYetInConstraintDefsLoadFromStream, 30316, "Not implemented yet") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream7, 30316, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream3, 30317, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream8, 30317, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefUniqueSaveToStream2, 30317, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream3, 30318, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream4, 30319, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrPrimaryKeyConstraintViolatedInConstraintManagerCheckConstraints, 30319, "Primary Key constraint '%s' violated. Duplicate found.") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream5, 30320, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrConstraintUniqueViolatedInConstraintManagerCheckConstraints, 30320, "Constraint unique '%s' violated. Duplicate found.") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream10, 30321, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream5, 30321, "Invalid stored name length %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream11, 30321, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefUniqueSaveToStream4, 30321, "Name too long to be stored: '%s'") \
+    X(kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream11, 30322, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream6, 30322, "Invalid stored name length %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream12, 30322, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream9, 30323, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrNameTooLongStoredInConstraintDefUniqueSaveToStream3, 30323, "Name too long to be stored: '%s'") \
+    X(kErrCannotWriteStreamInConstraintDefUniqueSaveToStream10, 30324, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
     X(kErrPrimaryKeyIndexNotFound, 30325, "Index '%s' not found") \
     X(kErrUniqueIndexNotFound, 30326, "Index '%s' not found") \
     X(kErrInvalidTableNameReference, 30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s") \
     X(kErrFieldNotFoundInCheckConstraints, 30329, "Field #%d not found") \
+    X(kErrConstraintViolatedInConstraintManagerCheckConstraints, 30330, "Constraint '%s' violated. Value in field '%s' cannot be null") \
     X(kErrPrimaryKeyFieldNotFound, 30331, "Field '%s' not found") \
     X(kErrUniqueFieldNotFound, 30332, "Field '%s' not found") \
     X(kErrUnexpectedEndSqlCommandInParseIndexColumns, 30333, "Unexpected end of SQL command found at line %d, column %d") \
@@ -699,15 +975,41 @@ struct TKLDNativeError {
     X(kErrCannotCreateTableInAddTable, 30395, "Cannot create table. Table '%s' already exists") \
     X(kErrTableDoesNotExistInOpenTable, 30396, "Table '%s' does not exist.") \
     X(kErrTableDoesNotExistInRenameTable, 30397, "Table '%s' does not exist.") \
+    X(kErrErrorInGetNextObjectID, 30399, "Error - database file is not opened.") \
+    X(kErrCannotReadFromFileInGetNextObjectID, 30400, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrCannotGetNextObjectID, 30401, "Cannot get NextObjectID. File area is Locked.") \
     X(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc, 30402, "Field #%d not found") \
     X(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc2, 30403, "Field #%d not found") \
+    X(kErrCannotWriteFileInGetNextObjectID, 30404, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrTableDoesNotExistInRemoveTable, 30405, "Table '%s' does not exist.") \
+    X(kErrCannotWriteFileInInitObjectID, 30406, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream7, 30407, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream8, 30408, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream9, 30409, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream10, 30410, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotReadFromStreamInFieldDefLoadFromStream11, 30411, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream7, 30412, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream8, 30413, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream9, 30414, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream10, 30415, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInFieldDefSaveToStream11, 30416, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrWrongPageTypeInFindFreePageInEAM, 30423, "Wrong page type. Found '%s', but expecting: '%s'") \
+    X(kErrWrongPageTypeInSetPageBit, 30424, "Wrong page type. Found '%s', but expecting: '%s'") \
     X(kErrPageAlreadyUsed, 30425, "Page: %d already used") \
     X(kErrPageAlreadyFree, 30427, "Page: %d already free") \
+    X(kErrWrongPageTypeInUpdateExtentEntry, 30428, "Wrong page type. Found '%s', but expecting: '%s'") \
     X(kErrPageNotAddressableInSetPageBit, 30430, "Page: %d cannot be addressed. TotalPageCount=%d") \
+    X(kErrWrongPageTypeInGetPageUsageFromPFS, 30430, "Wrong page type. Found '%s', but expecting: '%s'") \
     X(kErrPageNotAddressableInUpdateExtentEntry, 30431, "Page: %d cannot be addressed. TotalPageCount=%d") \
+    X(kErrWrongPageTypeInFindLastUsedPage, 30432, "Wrong page type. Found '%s', but expecting: '%s'") \
     X(kErrCannotDeleteMapPage, 30434, "Cannot delete PFS or EAM page. PageNo=%d") \
+    X(kErrErrorInReadCryptoHeader, 30436, "Error - database file is not opened.") \
+    X(kErrErrorInWriteCryptoHeader, 30437, "Error - database file is not opened.") \
+    X(kErrCannotWriteFileInWriteCryptoHeader, 30438, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotReadFromFileInReadCryptoHeader, 30439, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrCannotReadFromFileInOpenDatabase, 30442, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrErrorInWriteLockedBytes, 30443, "Error - database file is not opened.") \
+    X(kErrCannotWriteFileInWriteLockedBytes, 30444, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrCannotOpenDatabase, 30445, "Cannot open database - incorrect password") \
     X(kErrDecryptPageError, 30446, "Decrypt page error. Check CRC failed. PageNo: %d") \
     X(kErrCannotEncipherPasswordBlock, 30447, "Cannot encipher the password control block") \
@@ -718,7 +1020,9 @@ struct TKLDNativeError {
     X(kErrCannotWriteCommitJournal, 30450, "Cannot write commit journal '%s'. ErrorCode:%d. ErrorMessage: %s") \
     X(kErrCreateTableErrorInCopyTable, 30450, "Create table '%s.%s' error: '%s'") \
     X(kErrTableAlreadyExists, 30451, "Table %s already exists") \
+    X(kErrCannotReadFromFileInSaveGaps, 30451, "Cannot Read from file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrRenameTableIntoItself, 30452, "Cannot rename table '%s' into itself") \
+    X(kErrCannotWriteFileInRecover, 30452, "Cannot Write to file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, ErrorCode:%d. ErrorMessage: %s") \
     X(kErrCannotCreateTableField, 30453, "Cannot create table '%s' with field: %s %s(%d)") \
     X(kErrOperationFailed, 30456, "Operation %s failed: %s") \
     X(kErrBlankSqlCommandInSQLStartTransactionParse, 30457, "Blank SQL command") \
@@ -746,6 +1050,7 @@ struct TKLDNativeError {
     X(kErrStringArgumentExpectedFunctionInValueExpression, 30480, "String argument expected for function 'MimeToBin()', but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInValueExpression2, 30481, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrInvalidPointerInInternalReadPage, 30482, "Invalid pointer") \
+    X(kErrCannotUnlockSessionsFileInActiveSessionsFileGetDBFileConnectionsCount, 30484, "Cannot unlock sessions file") \
     X(kErrTokenExpectedInDDLDropTableParse, 30485, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInDDLCreateTableParse, 30486, "Token '%s' expected, but '%s' found at line %d, column %d") \
     X(kErrTokenExpectedInDDLCreateTableParse2, 30487, "Token '%s' expected, but '%s' found at line %d, column %d") \
