@@ -2,8 +2,10 @@
 // The engine's native errors: the code a raise site puts after its message
 // (" - Native error: 30115") and the message text, formatted with the site's
 // arguments. A code tells support where a failure came from, so a new error
-// takes a code of its own. A few codes have come to stand for more than one
-// text; each text is its own entry, the code kept as users have seen it.
+// takes a code of its own. Some codes have come to stand for more than one
+// text (a failed read and a wrong value read at the same place, for one);
+// each text is its own entry, the code kept as users have seen it. A helper
+// that raises for its caller takes the caller's named error, never a number.
 
 #include <cstdint>
 #include <string_view>
