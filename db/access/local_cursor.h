@@ -151,6 +151,9 @@ private:
     void ReplaceAliasesByFieldNames(TKLDStringList &FieldNamesList) const;
     // CheckConstraints raising on a violation, for the post.
     bool CheckConstraintsOrRaise(bool ToInsert);
+    // The insert's record was not added: "Error adding record", with the
+    // failure the table's records met as the message.
+    void KeepAddFailure();
     TKLDLocalBLOBStream *CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
     // Stores a writable stream's data into the record buffer, then frees it.
     void CloseBLOBStream(std::size_t Index);

@@ -210,7 +210,8 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     }
     ClearBLOBStreams(true);
     if (ToInsert) {
-        FErrorCode = table.InsertRecordHeld(*this) ? kldecOK : kldecAddRecord;
+        if (!table.InsertRecordHeld(*this))
+            KeepAddFailure();
         StoreRecordID(FCurrentRecordBuffer);
         FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
         if (FErrorCode == kldecOK)
@@ -254,9 +255,17 @@ void TKLDLocalCursor::InternalPostWorkRecord()
     }
     FErrorCode = kldecOK;
     FErrorMessage.clear();
-    FErrorCode = FTableData->InsertRecord(*this) ? kldecOK : kldecAddRecord;
+    if (!FTableData->InsertRecord(*this))
+        KeepAddFailure();
     StoreRecordID(FCurrentRecordBuffer);
     FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
+}
+
+void TKLDLocalCursor::KeepAddFailure()
+{
+    FErrorCode = kldecAddRecord;
+    if (const TKLDBaseRecordManager *records = FTableData->RecordManager())
+        FErrorMessage = records->AddFailure();
 }
 
 bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)

@@ -195,6 +195,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
 {
     const std::int64_t count = FRecordCount;
     const std::int32_t state = FTableState;
+    FAddFailure.clear();
     HeaderChanging();
     try {
         std::int32_t pageNo = -1;
@@ -216,6 +217,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
         return true;
     } catch (...) {
         // The caller cancels the session's page changes.
+        KeepAddFailure();
         FRecordCount = count;
         FTableState = state;
         return false;
