@@ -14,16 +14,15 @@
 
 namespace {
 
-constexpr std::string_view InvalidFieldNumber = "Invalid field number - FieldNo = %d, FieldCount = %d";
-
-[[noreturn]] void RaiseInvalidFieldNo(std::int32_t FieldNo, std::int32_t Count, int Error)
+// Error is one of the "Invalid field number" errors.
+[[noreturn]] void RaiseInvalidFieldNo(std::int32_t FieldNo, std::int32_t Count, const TKLDNativeError &Error)
 {
-    throw EKLDException(Error, InvalidFieldNumber, {FieldNo, Count});
+    throw EKLDException(Error, {FieldNo, Count});
 }
 
 // Every field read checks here: the raise stays out of line so that the
 // check itself inlines.
-void CheckFieldNo(std::int32_t FieldNo, std::int32_t Count, int Error)
+void CheckFieldNo(std::int32_t FieldNo, std::int32_t Count, const TKLDNativeError &Error)
 {
     if (FieldNo < 0 || FieldNo >= Count) [[unlikely]]
         RaiseInvalidFieldNo(FieldNo, Count, Error);
@@ -93,8 +92,9 @@ std::int32_t TKLDCursor::PhysicalFieldNo(std::int32_t FieldNo, bool DirectAccess
     return DirectAccess ? FieldNo : FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
 }
 
-const TKLDFieldDef &TKLDCursor::CheckedField(std::int32_t FieldNo, bool DirectAccess, int DirectError,
-                                             int VisibleError) const
+const TKLDFieldDef &TKLDCursor::CheckedField(std::int32_t FieldNo, bool DirectAccess,
+                                             const TKLDNativeError &DirectError,
+                                             const TKLDNativeError &VisibleError) const
 {
     if (DirectAccess)
         CheckFieldNo(FieldNo, FFieldDefs.GetCount(), DirectError);
@@ -105,19 +105,20 @@ const TKLDFieldDef &TKLDCursor::CheckedField(std::int32_t FieldNo, bool DirectAc
 
 bool TKLDCursor::GetFieldData(std::int32_t FieldNo, void *Buffer, const unsigned char *RecordBuffer) const
 {
-    CheckFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), 10005);
+    CheckFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), kErrInvalidFieldNumberInGetFieldData);
     return GetFieldDataFromRecordBuffer(PhysicalFieldNo(FieldNo, false), FFieldDefs, Buffer, RecordBuffer);
 }
 
 void TKLDCursor::SetFieldData(std::int32_t FieldNo, const void *Buffer, unsigned char *RecordBuffer) const
 {
-    CheckFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), 10006);
+    CheckFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), kErrInvalidFieldNumberInSetFieldData);
     SetFieldDataToRecordBuffer(PhysicalFieldNo(FieldNo, false), FFieldDefs, Buffer, RecordBuffer);
 }
 
 void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData) const
 {
-    const TKLDFieldDef &field = CheckedField(FieldNo, DirectAccess, 20191, 10317);
+    const TKLDFieldDef &field = CheckedField(FieldNo, DirectAccess, kErrInvalidFieldNumberInCursorGetFieldValue,
+                                             kErrInvalidFieldNumberInRaiseBadCellFieldNo);
     const std::int32_t physical = PhysicalFieldNo(FieldNo, DirectAccess);
     if (IsBitSet(physical, FCurrentRecordBuffer)) {
         Value.Clear(bftUnknown);
@@ -128,19 +129,21 @@ void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
 
 bool TKLDCursor::IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const
 {
-    CheckedField(FieldNo, DirectAccess, 20191, 10317);
+    CheckedField(FieldNo, DirectAccess, kErrInvalidFieldNumberInCursorGetFieldValue,
+                 kErrInvalidFieldNumberInRaiseBadCellFieldNo);
     return IsBitSet(PhysicalFieldNo(FieldNo, DirectAccess), FCurrentRecordBuffer);
 }
 
 void TKLDCursor::RaiseBadCellFieldNo(std::int32_t FieldNo) const
 {
-    RaiseInvalidFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), 10317);
+    RaiseInvalidFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), kErrInvalidFieldNumberInRaiseBadCellFieldNo);
 }
 
 void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,
                                unsigned char *RecordBuffer) const
 {
-    const TKLDFieldDef &field = CheckedField(FieldNo, DirectAccess, 20192, 20193);
+    const TKLDFieldDef &field = CheckedField(FieldNo, DirectAccess, kErrInvalidFieldNumberInCursorSetFieldValue,
+                                             kErrInvalidFieldNumberInCursorSetFieldValue2);
     const std::int32_t physical = PhysicalFieldNo(FieldNo, DirectAccess);
     unsigned char *record = RecordBuffer ? RecordBuffer : FCurrentRecordBuffer;
     if (Value.IsNull()) {

@@ -31,6 +31,7 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/lock_type.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/compression/compression.h"
 #include "db/storage/crypto/password.h"
 #include "db/storage/schema/constraint_defs.h"
@@ -316,9 +317,9 @@ public:
     std::int32_t CurrentIndexID = -1;
 
 protected:
-    // The physical field a field number names, with the error code of a bad number.
-    const TKLDFieldDef &CheckedField(std::int32_t FieldNo, bool DirectAccess, int DirectError,
-                                     int VisibleError) const;
+    // The physical field a field number names, with the error of a bad number.
+    const TKLDFieldDef &CheckedField(std::int32_t FieldNo, bool DirectAccess, const TKLDNativeError &DirectError,
+                                     const TKLDNativeError &VisibleError) const;
     std::int32_t PhysicalFieldNo(std::int32_t FieldNo, bool DirectAccess) const;
     [[noreturn]] void RaiseBadCellFieldNo(std::int32_t FieldNo) const;
 

@@ -20,10 +20,9 @@ namespace {
 
 constexpr std::string_view BuiltInNames[] = {"MEMORY", "TEMP"};
 
-[[noreturn]] void RaiseFileError(int Code, std::string_view Operation, const std::string &FileName)
+[[noreturn]] void RaiseFileError(const TKLDNativeError &Error, std::string_view Operation, const std::string &FileName)
 {
-    throw EKLDException(Code, "Cannot %s database file '%s': %s",
-                        {Operation, KLDUtf8{FileName}, KLDUtf8{std::strerror(errno)}});
+    throw EKLDException(Error, {Operation, KLDUtf8{FileName}, KLDUtf8{std::strerror(errno)}});
 }
 
 std::string UpperName(std::string_view Name)
@@ -221,7 +220,7 @@ void TKLDDatabase::Open()
             try {
                 session->SetConnected(true);
             } catch (const EKLDException &error) {
-                if (error.NativeError == 30445 && RequestPassword())
+                if (error.NativeError == kErrCannotOpenDatabase.Code && RequestPassword())
                     continue;
                 throw;
             }
@@ -285,14 +284,14 @@ void TKLDDatabase::DeleteDatabase()
     // short): left beside the name, they would be taken for a later file's.
     const bool removed = platform::RemoveFile(file);
     if (!removed && errno != ENOENT)
-        RaiseFileError(20400, "delete", file);
+        RaiseFileError(kErrCannotDatabaseFileInDeleteDatabase, "delete", file);
     for (const std::string &journal :
          {TKLDCommitJournal::JournalFileName(file), TKLDCommitJournal::SpaceJournalFileName(file)})
         if (!platform::RemoveFile(journal) && errno != ENOENT)
-            RaiseFileError(20400, "delete", journal);
+            RaiseFileError(kErrCannotDatabaseFileInDeleteDatabase, "delete", journal);
     if (!removed) {
         errno = ENOENT;
-        RaiseFileError(20400, "delete", file);
+        RaiseFileError(kErrCannotDatabaseFileInDeleteDatabase, "delete", file);
     }
 }
 
@@ -304,7 +303,7 @@ void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
     const std::string from = EffectiveFileName();
     const std::string to(NewDatabaseFileName);
     if (!platform::RenameFile(from, to))
-        RaiseFileError(20401, "rename", from);
+        RaiseFileError(kErrCannotDatabaseFileInRenameDatabase, "rename", from);
     // The journal follows its file; one found beside the new name belonged to
     // the file just replaced and would be taken for ours.
     const std::string fromJournal = TKLDCommitJournal::JournalFileName(from);
@@ -316,7 +315,7 @@ void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
         // The file goes back to its journal rather than live without it.
         platform::RenameFile(to, from);
         errno = error;
-        RaiseFileError(20401, "rename", fromJournal);
+        RaiseFileError(kErrCannotDatabaseFileInRenameDatabase, "rename", fromJournal);
     }
     FDatabaseFileName = to;
 }

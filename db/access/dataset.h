@@ -24,6 +24,7 @@
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/schema/index_defs.h"
 
 #include <array>
@@ -395,13 +396,13 @@ private:
     // SilentAbort for daAbort.
     bool RetryAfterError(const std::exception &E, const TDataSetErrorEvent &ErrorEvent);
     // Inline: every field read asks for it; the raise stays out of line.
-    TKLDCursor &RequireHandle(int Code) const
+    TKLDCursor &RequireHandle(const TKLDNativeError &NoHandle) const
     {
         if (!FHandle) [[unlikely]]
-            RaiseNoHandle(Code);
+            RaiseNoHandle(NoHandle);
         return *FHandle;
     }
-    [[noreturn]] static void RaiseNoHandle(int Code);
+    [[noreturn]] static void RaiseNoHandle(const TKLDNativeError &NoHandle);
     // The current record changed: calculated and lookup fields, then the details.
     void RecordChanged();
     void CalculateFields();

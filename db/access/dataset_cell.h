@@ -13,11 +13,11 @@ inline const unsigned char *TKLDDataSet::DataFieldCell(const TField &Field, cons
     const unsigned char *buffer = GetActiveRecordBuffer();
     if (!buffer)
         return nullptr;
-    return RequireHandle(10050).FieldCell(Field.FieldNo() - 1, buffer, Def);
+    return RequireHandle(kErrNilPointerInDataFieldCell).FieldCell(Field.FieldNo() - 1, buffer, Def);
 }
 
 inline bool TKLDDataSet::DataFieldIsNull(const TField &Field) const
 {
     const unsigned char *buffer = GetActiveRecordBuffer();
-    return !buffer || RequireHandle(10050).IsCellNull(Field.FieldNo() - 1, buffer);
+    return !buffer || RequireHandle(kErrNilPointerInDataFieldCell).IsCellNull(Field.FieldNo() - 1, buffer);
 }

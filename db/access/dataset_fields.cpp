@@ -72,7 +72,7 @@ void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value, bool LinkDa
         Value.Clear(bftUnknown);
         return;
     }
-    TKLDCursor &cursor = RequireHandle(10050);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataFieldCell);
     const TBufferKeeper keeper(cursor, buffer);
     cursor.GetFieldValue(Value, Field.FieldNo() - 1, false, !LinkData);
 }
@@ -94,7 +94,7 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
     }
     if (FState != dsEdit && FState != dsInsert && FState != dsSetKey && FState != dsFilter)
         throw EKLDException(kErrDatasetNotEditInsertInWriteField);
-    TKLDCursor &cursor = RequireHandle(10051);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetWriteField);
     if (FState == dsSetKey) {
         const std::int32_t physical = cursor.FVisibleFieldDefs.GetDef(Field.FieldNo() - 1)->FFieldNoReference;
         if (!FIndexFieldMap.empty() &&
@@ -132,7 +132,7 @@ bool TKLDDataSet::WriteSlotAsItStands(const TKLDFieldSlot &Slot, const TKLDVaria
 
 void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData)
 {
-    TKLDCursor &cursor = RequireHandle(10315);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetGetFieldValue);
     const TKLDFieldDefs &defs = DirectAccess ? cursor.FFieldDefs : cursor.FVisibleFieldDefs;
     const TKLDFieldDef *def = FieldNo >= 0 && FieldNo < defs.GetCount() ? defs.GetDef(FieldNo) : nullptr;
     if (!def || !def->IsBLOB()) {
@@ -165,7 +165,7 @@ void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool D
 
 void TKLDDataSet::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess)
 {
-    TKLDCursor &cursor = RequireHandle(10316);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetSetFieldValue);
     unsigned char *buffer = GetActiveRecordBuffer();
     if (FieldNo >= 0 && FieldNo < FieldCount() && Fields(FieldNo).IsBlob() && !Value.IsNull()) {
         TKLDBLOBStream stream(Fields(FieldNo), bmWrite);
@@ -178,7 +178,7 @@ void TKLDDataSet::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool D
 
 bool TKLDDataSet::CheckConstraints()
 {
-    TKLDCursor &cursor = RequireHandle(10505);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetCheckConstraints);
     const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
     return cursor.CheckConstraints(FState == dsInsert);
 }
@@ -186,10 +186,10 @@ bool TKLDDataSet::CheckConstraints()
 void TKLDDataSet::CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                                  TKLDDataSet *DestDataset)
 {
-    TKLDCursor &cursor = RequireHandle(10500);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetCopyFieldValue);
     if (!DestDataset)
         throw EKLDException(kErrNilPointerInCopyFieldValue);
-    TKLDCursor &dest = DestDataset->RequireHandle(10504);
+    TKLDCursor &dest = DestDataset->RequireHandle(kErrNilPointerInDataSetCopyFieldValue2);
     const TBufferKeeper sourceKeeper(cursor, GetActiveRecordBuffer());
     const TBufferKeeper destKeeper(dest, DestDataset->GetActiveRecordBuffer());
     cursor.CopyFieldValue(SrcFieldNo, UseDirectFieldAccess, DestFieldNo, dest);
@@ -210,7 +210,7 @@ std::unique_ptr<TKLDBLOBStream> TKLDDataSet::CreateBlobStream(TField &Field, TBl
 
 TKLDLocalBLOBStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode)
 {
-    TKLDCursor &cursor = RequireHandle(10108);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInCreateCursorBlobStream);
     if (Mode != bmRead && FState != dsEdit && FState != dsInsert)
         throw EKLDException(kErrDatasetNotEditInsertInCreateCursorBlobStream);
     unsigned char *buffer = GetActiveRecordBuffer();
@@ -225,7 +225,7 @@ TKLDLocalBLOBStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TB
 
 void TKLDDataSet::CloseBlob(const TField &Field)
 {
-    TKLDCursor &cursor = RequireHandle(10108);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInCreateCursorBlobStream);
     const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
     cursor.InternalCloseBLOB(Field.FieldNo() - 1);
 }

@@ -34,7 +34,7 @@ void TKLDDataSet::SetCursorToRecord(const unsigned char *Buffer) const
 
 bool TKLDDataSet::ReadRecord(std::uint8_t Mode, bool DoCheck)
 {
-    TKLDCursor &cursor = RequireHandle(10041);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetReadRecord);
     cursor.FCurrentRecordBuffer = FScratchBuffer;
     const TKLDGetRecordResult result = cursor.GetRecordBuffer(static_cast<TKLDGetRecordMode>(Mode));
     if (result == grrError && DoCheck)
@@ -90,7 +90,7 @@ void TKLDDataSet::Resync()
 void TKLDDataSet::First()
 {
     CheckBrowseMode();
-    RequireHandle(10044).InternalFirst();
+    RequireHandle(kErrNilPointerInDataSetFirst).InternalFirst();
     if (ReadRecord(grmNext)) {
         FBOF = true;
         FEOF = false;
@@ -102,7 +102,7 @@ void TKLDDataSet::First()
 void TKLDDataSet::Last()
 {
     CheckBrowseMode();
-    RequireHandle(10045).InternalLast();
+    RequireHandle(kErrNilPointerInLast).InternalLast();
     if (ReadRecord(grmPrior)) {
         FBOF = false;
         FEOF = true;
@@ -154,12 +154,12 @@ std::int64_t TKLDDataSet::RecordCount()
 {
     if (!Active())
         return 0;
-    return RequireHandle(10056).GetRecordCount();
+    return RequireHandle(kErrNilPointerInRecordCount).GetRecordCount();
 }
 
 std::int64_t TKLDDataSet::RecNo()
 {
-    TKLDCursor &cursor = RequireHandle(10043);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInRecNo);
     const unsigned char *buffer = GetActiveRecordBuffer();
     if (FState == dsInsert || !buffer)
         return -1;
@@ -171,7 +171,7 @@ std::int64_t TKLDDataSet::RecNo()
 void TKLDDataSet::SetRecNo(std::int64_t Value)
 {
     CheckBrowseMode();
-    RequireHandle(10042).SetRecNo(Value);
+    RequireHandle(kErrNilPointerInDataSetSetRecNo).SetRecNo(Value);
     Resync();
 }
 
@@ -200,7 +200,7 @@ void TKLDDataSet::GotoBookmark(const TBookmark &Bookmark)
     CheckBrowseMode();
     if (Bookmark.size() < 6)
         throw EKLDException(kErrNilPointerInGotoBookmark);
-    TKLDCursor &cursor = RequireHandle(10038);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInGotoBookmark2);
     std::memcpy(&cursor.CurrentRecordID.PageNo, Bookmark.data(), 4);
     std::memcpy(&cursor.CurrentRecordID.PageItemNo, Bookmark.data() + 4, 2);
     cursor.FirstPosition = cursor.LastPosition = false;
@@ -228,7 +228,7 @@ bool TKLDDataSet::BookmarkValid(const TBookmark &Bookmark)
 
 int TKLDDataSet::CompareBookmarks(const TBookmark &Bookmark1, const TBookmark &Bookmark2)
 {
-    TKLDCursor &cursor = RequireHandle(10063);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInCompareBookmarks);
     if (Bookmark1.empty() || Bookmark2.empty())
         return Bookmark1.empty() == Bookmark2.empty() ? 0 : (Bookmark2.empty() ? -1 : 1);
     return cursor.CompareRecordsOrder(RecordIDOf(Bookmark1.data(), 0), RecordIDOf(Bookmark2.data(), 0));
@@ -247,7 +247,7 @@ void TKLDDataSet::Edit()
     }
     if (FReadOnly)
         DatabaseError("Cannot modify a read-only dataset", FName);
-    TKLDCursor &cursor = RequireHandle(10065);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInEdit);
     FEditRecordBuffer = cursor.AllocateRecordBuffer();
     std::memcpy(FEditRecordBuffer, FActiveBuffer, static_cast<std::size_t>(cursor.FRecordSize));
     try {
@@ -272,7 +272,7 @@ void TKLDDataSet::Insert()
     CheckBrowseMode();
     if (FReadOnly)
         DatabaseError("Cannot modify a read-only dataset", FName);
-    TKLDCursor &cursor = RequireHandle(10054);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetInsert);
     std::memcpy(FSavedBuffer, FActiveBuffer, static_cast<std::size_t>(cursor.FRecordBufferSize));
     FSavedHasRecord = FHasRecord;
     cursor.InternalInitRecord(FActiveBuffer, true);
@@ -313,7 +313,7 @@ void TKLDDataSet::Post()
     const struct {
         TKLDCursor &Cursor;
         bool Inserting;
-    } post{RequireHandle(10048), FState == dsInsert};
+    } post{RequireHandle(kErrNilPointerInPost), FState == dsInsert};
     const auto operation = [this, &post] {
         TKLDCursor &cursor = post.Cursor;
         cursor.FCurrentRecordBuffer = FActiveBuffer;
@@ -352,7 +352,7 @@ void TKLDDataSet::Post()
 
 void TKLDDataSet::InternalCancel()
 {
-    TKLDCursor &cursor = RequireHandle(10066);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetInternalCancel);
     FreeBuffer(FEditRecordBuffer);
     cursor.FCurrentRecordBuffer = FActiveBuffer;
     cursor.InternalCancel(FState == dsInsert);
@@ -391,7 +391,7 @@ void TKLDDataSet::Delete()
     }
     if (FReadOnly)
         throw EKLDException(kErrDatasetReadOnlyModeInDelete);
-    TKLDCursor &cursor = RequireHandle(10070);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetDelete);
     if (FState == dsEdit)
         Cancel();
     if (!FHasRecord)

@@ -67,7 +67,7 @@ void TKLDDataSet::FreeKeptBuffers()
 
 std::unique_ptr<TKLDCursor> TKLDDataSet::CreateCursorHandle() { return nullptr; }
 
-void TKLDDataSet::RaiseNoHandle(int Code) { throw EKLDException(Code, "Nil pointer occured"); }
+void TKLDDataSet::RaiseNoHandle(const TKLDNativeError &NoHandle) { throw EKLDException(NoHandle); }
 
 void TKLDDataSet::CheckInactive() const
 {
@@ -379,7 +379,7 @@ void TKLDDataSet::FreeKeyBuffers() const
 
 bool TKLDDataSet::ResetCursorRange()
 {
-    TKLDCursor &cursor = RequireHandle(10287);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInResetCursorRange);
     const std::int32_t trailer = cursor.FKeyOffset;
     const bool applied = (FKeyBuffers[3] && FKeyBuffers[3][trailer] != 0) ||
                          (FKeyBuffers[4] && FKeyBuffers[4][trailer] != 0);
@@ -412,7 +412,7 @@ void TKLDDataSet::BuildIndexFieldMap()
 void TKLDDataSet::SwitchToIndex(std::string_view IndexName)
 {
     ResetCursorRange();
-    RequireHandle(10381).SetIndexName(IndexName);
+    RequireHandle(kErrNilPointerInSwitchToIndex).SetIndexName(IndexName);
     BuildIndexFieldMap();
 }
 

@@ -30,7 +30,7 @@ private:
 
 void TKLDDataSet::ActivateFilters()
 {
-    TKLDCursor &cursor = RequireHandle(10269);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetActivateFilters);
     if (FFilter.empty())
         cursor.DeactivateFilters();
     else
@@ -42,7 +42,7 @@ void TKLDDataSet::ActivateFilters()
         cursor.FilterRecord = nullptr;
 }
 
-void TKLDDataSet::DeactivateFilters() { RequireHandle(10270).DeactivateFilters(); }
+void TKLDDataSet::DeactivateFilters() { RequireHandle(kErrNilPointerInDataSetActivateFilters2).DeactivateFilters(); }
 
 bool TKLDDataSet::InternalFilterRecord(unsigned char *Buffer)
 {
@@ -63,7 +63,7 @@ void TKLDDataSet::SetFiltered(bool Value)
         return;
     }
     CheckBrowseMode();
-    RequireHandle(10267);
+    RequireHandle(kErrNilPointerInSetFiltered);
     if (Value == FFiltered)
         return;
     FFiltered = Value;
@@ -80,7 +80,7 @@ void TKLDDataSet::SetFilterData(std::string_view Text, std::uint8_t Options)
 {
     if (Active()) {
         CheckBrowseMode();
-        RequireHandle(10266);
+        RequireHandle(kErrNilPointerInSetFilterData);
     }
     const std::string previousText = std::exchange(FFilter, std::string(Text));
     const std::uint8_t previousOptions = std::exchange(FFilterOptions, Options);
@@ -104,7 +104,7 @@ void TKLDDataSet::SetOnFilterRecord(TFilterRecordEvent Value)
         FOnFilterRecord = std::move(Value);
         return;
     }
-    RequireHandle(10275);
+    RequireHandle(kErrNilPointerInSetOnFilterRecord);
     CheckBrowseMode();
     FOnFilterRecord = std::move(Value);
     if (FFiltered)
@@ -118,7 +118,7 @@ void TKLDDataSet::SetOnFilterRecord(TFilterRecordEvent Value)
 void TKLDDataSet::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *ParentQueryAO,
                                TKLDStorageCursor *ParentCursor, std::string_view StatementTableName)
 {
-    TKLDCursor &cursor = RequireHandle(10300);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetSetSQLFilter);
     cursor.FStatementTableName = StatementTableName;
     cursor.SetSQLFilter(FilterExpr, ParentQueryAO, ParentCursor);
 }
@@ -127,7 +127,7 @@ void TKLDDataSet::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *Pa
 
 void TKLDDataSet::ApplyProjection(const TKLDStringList &FieldNamesList, const TKLDStringList &AliasList)
 {
-    TKLDCursor &cursor = RequireHandle(10320);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetApplyProjection);
     cursor.ApplyProjection(FieldNamesList, AliasList);
     cursor.FSettingProjection = true;
     // The same cursor is reopened under the dataset, which takes it back afterwards.
@@ -164,7 +164,7 @@ void TKLDDataSet::ApplyProjection(const TKLDStringList &FieldNamesList, const TK
     }
 }
 
-bool TKLDDataSet::IsDistinctApplied() const { return RequireHandle(10326).IsDistinctApplied(); }
+bool TKLDDataSet::IsDistinctApplied() const { return RequireHandle(kErrNilPointerInIsDistinctApplied).IsDistinctApplied(); }
 
 // -- Searching
 
@@ -222,7 +222,7 @@ Variant TKLDDataSet::Lookup(std::string_view KeyFields, const Variant &KeyValues
 bool TKLDDataSet::FindRecord(bool Restart, bool GoForward)
 {
     CheckBrowseMode();
-    TKLDCursor &cursor = RequireHandle(10268);
+    TKLDCursor &cursor = RequireHandle(kErrNilPointerInDataSetFindRecord);
     if (FHasRecord)
         SetCursorToRecord(FActiveBuffer);
     if (!FFiltered)

@@ -74,11 +74,10 @@ TKLDDatabaseData &TKLDLocalCursor::SessionDatabaseData()
     return *FDatabaseData;
 }
 
-TKLDTableData &TKLDLocalCursor::RequireTableData(int ErrorCode) const
+TKLDTableData &TKLDLocalCursor::RequireTableData(const TKLDNativeError &NoTableData) const
 {
     if (!FTableData)
-        throw EKLDException(ErrorCode, ErrorCode == 10260 || ErrorCode == 10261 ? "Nil pointer occured"
-                                                                                : "Pointer is nil");
+        throw EKLDException(NoTableData);
     return *FTableData;
 }
 
@@ -113,7 +112,7 @@ void TKLDLocalCursor::CreateTable(TKLDFieldDefs &FieldDefs, TKLDIndexDefs &Index
     if (store.TableExists(FTableName))
         DeleteTable();
     FTableData = store.FindOrCreateTableData(*this);
-    RequireTableData(20151).CreateTable(this, FieldDefs, IndexDefs, ConstraintDefs);
+    RequireTableData(kErrPointerNilInSessionDatabaseData).CreateTable(this, FieldDefs, IndexDefs, ConstraintDefs);
 }
 
 void TKLDLocalCursor::DeleteTable()
@@ -334,7 +333,7 @@ void TKLDLocalCursor::KeepDefsCopies(TKLDTableData &Table)
 
 void TKLDLocalCursor::InternalInitFieldDefs()
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     const TStoreSection section(*table.DatabaseData());
     TKLDCursorDefsCopy &kept = table.CursorDefsCopy();
     const TKLDFieldDefs &fields = std::as_const(*table.FieldManager()).FieldDefs();
@@ -383,8 +382,8 @@ void TKLDLocalCursor::InternalInitFieldDefs()
 
 // -- Table data section
 
-void TKLDLocalCursor::LockTableData() { RequireTableData(10260).Lock(); }
-void TKLDLocalCursor::UnlockTableData() { RequireTableData(10261).Unlock(); }
+void TKLDLocalCursor::LockTableData() { RequireTableData(kErrNilPointerInInternalInitFieldDefs).Lock(); }
+void TKLDLocalCursor::UnlockTableData() { RequireTableData(kErrNilPointerInLockTableData).Unlock(); }
 
 // -- Fields and records
 
@@ -396,13 +395,15 @@ void TKLDLocalCursor::InternalInitRecord(unsigned char *RecordBuffer, bool Inser
     const std::int32_t end = FFieldDefs.GetCount() > 0 ? FBookmarkOffset : FFieldDefs.GetMemoryRecordBufferSize();
     std::memset(RecordBuffer + nullFlags, 0, static_cast<std::size_t>(end - nullFlags));
     if (InsertMode && !FTemporary)
-        RequireTableData(20151).FieldManager()->ApplyDefaultValuesToRecordBuffer(FSession, RecordBuffer);
+        RequireTableData(kErrPointerNilInSessionDatabaseData)
+            .FieldManager()
+            ->ApplyDefaultValuesToRecordBuffer(FSession, RecordBuffer);
 }
 
 void TKLDLocalCursor::RenameField(std::string_view FieldName, std::string_view NewFieldName)
 {
     ReleaseSessionKept();
-    RequireTableData(20151).RenameField(FieldName, NewFieldName);
+    RequireTableData(kErrPointerNilInSessionDatabaseData).RenameField(FieldName, NewFieldName);
 }
 
 void TKLDLocalCursor::FreeRecordBuffer(unsigned char *&Buffer) const
@@ -457,12 +458,12 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
 TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecordMode)
 {
     // Every table's read takes the database lock itself.
-    return RequireTableData(20151).GetRecordBuffer(*this, GetRecordMode);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).GetRecordBuffer(*this, GetRecordMode);
 }
 
 bool TKLDLocalCursor::ViewRecords(std::vector<TKLDPageItemID> &IDs)
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     const TKLDTableLock section(table);
     return table.ViewRecords(*this, IDs);
 }
@@ -470,7 +471,7 @@ bool TKLDLocalCursor::ViewRecords(std::vector<TKLDPageItemID> &IDs)
 bool TKLDLocalCursor::VisitViewRecords(const std::vector<std::int32_t> &Fields,
                                        const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     const TKLDTableLock section(table);
     return table.VisitViewRecords(*this, Fields, Visit);
 }
@@ -478,14 +479,23 @@ bool TKLDLocalCursor::VisitViewRecords(const std::vector<std::int32_t> &Fields,
 bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
                                    const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     const TKLDTableLock section(table);
     return table.VisitRecords(*this, Fields, AnyOrder, Visit);
 }
 
-std::int64_t TKLDLocalCursor::GetRecordCount() { return RequireTableData(20151).GetRecordCount(*this); }
-void TKLDLocalCursor::SetRecNo(std::int64_t Value) { RequireTableData(20151).SetRecNo(*this, Value); }
-std::int64_t TKLDLocalCursor::GetRecNo() { return RequireTableData(20151).GetRecNo(*this); }
+std::int64_t TKLDLocalCursor::GetRecordCount()
+{
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).GetRecordCount(*this);
+}
+void TKLDLocalCursor::SetRecNo(std::int64_t Value)
+{
+    RequireTableData(kErrPointerNilInSessionDatabaseData).SetRecNo(*this, Value);
+}
+std::int64_t TKLDLocalCursor::GetRecNo()
+{
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).GetRecNo(*this);
+}
 
 void TKLDLocalCursor::InternalFirst()
 {
@@ -532,7 +542,7 @@ int TKLDLocalCursor::CompareRecordsOrder(const TKLDPageItemID &RecordID1, const 
             return -1;
         if (!read(RecordID2, buffer2))
             return 1;
-        TKLDBaseIndexManager *manager = RequireTableData(20151).IndexManager();
+        TKLDBaseIndexManager *manager = RequireTableData(kErrPointerNilInSessionDatabaseData).IndexManager();
         const TKLDIndexDef *def = FIndexDefs ? static_cast<const TKLDIndexDef *>(
                                                    FIndexDefs->GetDefByObjectId(FIndexID))
                                              : nullptr;
@@ -551,14 +561,14 @@ int TKLDLocalCursor::CompareRecordsOrder(const TKLDPageItemID &RecordID1, const 
 
 std::int64_t TKLDLocalCursor::LastAutoincValue(std::int32_t FieldNo)
 {
-    return RequireTableData(20151).LastAutoincValue(FieldNo, FSession);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).LastAutoincValue(FieldNo, FSession);
 }
 
 // -- Indexes
 
 void TKLDLocalCursor::RefreshIndexAndConstraintDefs()
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     if (FIndexDefs)
         FIndexDefs->Assign(table.IndexManager()->IndexDefs());
     if (FConstraintDefs) {
@@ -581,7 +591,7 @@ void TKLDLocalCursor::AddIndex(TKLDIndexDef &IndexDef)
 {
     if (FIndexDefs && FIndexDefs->GetIndexDefByName(IndexDef.FName))
         throw EKLDException(kErrCannotCreateIndex, {IndexDef.FName});
-    RequireTableData(20151).AddIndex(IndexDef, *this);
+    RequireTableData(kErrPointerNilInSessionDatabaseData).AddIndex(IndexDef, *this);
     RefreshIndexAndConstraintDefs();
 }
 
@@ -590,13 +600,13 @@ void TKLDLocalCursor::DeleteIndex(std::string_view Name)
     const TKLDIndexDef *def = FIndexDefs ? FIndexDefs->GetIndexDefByName(Name) : nullptr;
     if (!def)
         throw EKLDException(kErrCannotDeleteIndex, {Name});
-    RequireTableData(20151).DeleteIndex(def->FObjectID, this);
+    RequireTableData(kErrPointerNilInSessionDatabaseData).DeleteIndex(def->FObjectID, this);
     RefreshIndexAndConstraintDefs();
 }
 
 void TKLDLocalCursor::DeleteAllIndexes()
 {
-    RequireTableData(20151).DeleteAllIndexes(this);
+    RequireTableData(kErrPointerNilInSessionDatabaseData).DeleteAllIndexes(this);
     RefreshIndexAndConstraintDefs();
 }
 
@@ -616,8 +626,8 @@ std::string TKLDLocalCursor::FindOrCreateIndex(TKLDStringList &FieldNamesList,
                                                bool &IsCreated)
 {
     ReplaceAliasesByFieldNames(FieldNamesList);
-    std::string name = RequireTableData(20151).FindOrCreateIndex(*this, FieldNamesList, AscDescList,
-                                                                  CaseSensitivityList, IsCreated);
+    std::string name = RequireTableData(kErrPointerNilInSessionDatabaseData)
+                           .FindOrCreateIndex(*this, FieldNamesList, AscDescList, CaseSensitivityList, IsCreated);
     if (FIndexDefs)
         FIndexDefs->Assign(FTableData->IndexManager()->IndexDefs());
     return name;
@@ -627,7 +637,8 @@ bool TKLDLocalCursor::IndexExists(TKLDStringList &FieldNamesList, const TKLDStri
                                   const TKLDStringList &CaseSensitivityList)
 {
     ReplaceAliasesByFieldNames(FieldNamesList);
-    return RequireTableData(20151).IndexExists(*this, FieldNamesList, AscDescList, CaseSensitivityList);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData)
+        .IndexExists(*this, FieldNamesList, AscDescList, CaseSensitivityList);
 }
 
 // -- Filters, DISTINCT and searching
@@ -635,7 +646,7 @@ bool TKLDLocalCursor::IndexExists(TKLDStringList &FieldNamesList, const TKLDStri
 void TKLDLocalCursor::ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDStringList &AscDescList,
                                     const TKLDStringList &CaseSensitivityList)
 {
-    TKLDTableData &table = RequireTableData(20151);
+    TKLDTableData &table = RequireTableData(kErrPointerNilInSessionDatabaseData);
     const TKLDTableLock section(table);
     bool created = false;
     SetIndexName(FindOrCreateIndex(FieldNamesList, AscDescList, CaseSensitivityList, created));
@@ -665,7 +676,7 @@ bool TKLDLocalCursor::Locate(std::string_view KeyFields, const Variant &KeyValue
 {
     TKLDExpression expression;
     expression.ParseForLocate(this, KeyFields, KeyValues, CaseInsensitive, PartialKey);
-    return RequireTableData(20151).Locate(*this, &expression);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).Locate(*this, &expression);
 }
 
 bool TKLDLocalCursor::IsAnyRecordMatchCondition(const std::string &FieldName, TKLDDataOperator Operator,
@@ -673,10 +684,10 @@ bool TKLDLocalCursor::IsAnyRecordMatchCondition(const std::string &FieldName, TK
 {
     TKLDExpression expression;
     expression.ParseForIsAnyRecordMatchCondition(this, FieldName, Operator, Value);
-    return RequireTableData(20151).Locate(*this, &expression);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).Locate(*this, &expression);
 }
 
 bool TKLDLocalCursor::FindKey(TKLDSearchCondition SearchCondition)
 {
-    return RequireTableData(20151).FindKey(*this, SearchCondition);
+    return RequireTableData(kErrPointerNilInSessionDatabaseData).FindKey(*this, SearchCondition);
 }

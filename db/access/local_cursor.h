@@ -16,6 +16,7 @@
 #include "db/access/cursor.h"
 #include "db/sql/data_operator.h"
 #include "db/storage/common/lock_type.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/navigation.h"
 
 class TKLDDatabaseData;
@@ -123,7 +124,7 @@ private:
     // The store of the session's database, taken afresh by every table operation.
     TKLDDatabaseData &SessionDatabaseData();
     // The table data, or the error code's "Pointer is nil".
-    TKLDTableData &RequireTableData(int ErrorCode) const;
+    TKLDTableData &RequireTableData(const TKLDNativeError &NoTableData) const;
     bool IsTemporaryTable() const;
     bool IsBuiltInTable() const;
     // Takes LockType on the disk table, one try at a time with the table data
@@ -150,6 +151,9 @@ private:
     void ReplaceAliasesByFieldNames(TKLDStringList &FieldNamesList) const;
     // CheckConstraints raising on a violation, for the post.
     bool CheckConstraintsOrRaise(bool ToInsert);
+    // The insert's record was not added: "Error adding record", with the
+    // failure the table's records met as the message.
+    void KeepAddFailure();
     TKLDLocalBLOBStream *CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
     // Stores a writable stream's data into the record buffer, then frees it.
     void CloseBLOBStream(std::size_t Index);

@@ -95,12 +95,13 @@ TKLDPageItemID TKLDLocalCursor::RecordIDOf(const unsigned char *RecordBuffer) co
 bool TKLDLocalCursor::LockTable(TKLDLockType LockType, std::int32_t TryCount, std::int32_t Delay,
                                 bool AllowXIRWAfterSIRW)
 {
-    return RequireTableData(20221).LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
+    return RequireTableData(kErrPointerNilInLocalCursorLockTable)
+        .LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
 }
 
 bool TKLDLocalCursor::UnlockTable(TKLDLockType LockType, bool IgnoreIfNoLock)
 {
-    return RequireTableData(20222).UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
+    return RequireTableData(kErrPointerNilInLocalCursorUnlockTable).UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
 }
 
 // -- Record changes
@@ -209,7 +210,8 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     }
     ClearBLOBStreams(true);
     if (ToInsert) {
-        FErrorCode = table.InsertRecordHeld(*this) ? kldecOK : kldecAddRecord;
+        if (!table.InsertRecordHeld(*this))
+            KeepAddFailure();
         StoreRecordID(FCurrentRecordBuffer);
         FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
         if (FErrorCode == kldecOK)
@@ -253,9 +255,17 @@ void TKLDLocalCursor::InternalPostWorkRecord()
     }
     FErrorCode = kldecOK;
     FErrorMessage.clear();
-    FErrorCode = FTableData->InsertRecord(*this) ? kldecOK : kldecAddRecord;
+    if (!FTableData->InsertRecord(*this))
+        KeepAddFailure();
     StoreRecordID(FCurrentRecordBuffer);
     FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
+}
+
+void TKLDLocalCursor::KeepAddFailure()
+{
+    FErrorCode = kldecAddRecord;
+    if (const TKLDBaseRecordManager *records = FTableData->RecordManager())
+        FErrorMessage = records->AddFailure();
 }
 
 bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)
@@ -267,7 +277,7 @@ bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)
 
 bool TKLDLocalCursor::CheckConstraints(bool ToInsert)
 {
-    TKLDBaseConstraintManager *manager = RequireTableData(20151).ConstraintManager();
+    TKLDBaseConstraintManager *manager = RequireTableData(kErrPointerNilInSessionDatabaseData).ConstraintManager();
     return !manager || manager->CheckConstraints(SessionID(), FCurrentRecordBuffer, FEditRecordBuffer, ToInsert,
                                                  CurrentRecordID, false, true);
 }

@@ -116,10 +116,10 @@ bool TKLDTable::Exists()
     }
 }
 
-void TKLDTable::RequireNoTransaction(int Code, std::string_view Operation) const
+void TKLDTable::RequireNoTransaction(const TKLDNativeError &InTransaction, std::string_view Operation) const
 {
     if (Database() && Database()->InTransaction())
-        throw EKLDException(Code, "Cannot perform '%s' operation on a database in a transaction", {Operation});
+        throw EKLDException(InTransaction, {Operation});
 }
 
 std::unique_ptr<TKLDLocalCursor> TKLDTable::OperationCursor() const
@@ -261,7 +261,7 @@ void TKLDTable::CreateTable()
     TKLDConstraintDefs constraints;
     AdvIndexDefsToEngineIndexDefs(AdvIndexDefs(), FieldDefs(), indexes);
     AdvFieldDefsToEngineDefs(AdvFieldDefs(), indexes, FTemporary, FTableName, fields, constraints);
-    RequireNoTransaction(20182, "CreateTable");
+    RequireNoTransaction(kErrCannotPerformOperationDatabaseInTableCreateTable, "CreateTable");
     cursor->CreateTable(fields, indexes, constraints);
 }
 
@@ -271,7 +271,7 @@ void TKLDTable::DeleteTable()
     CheckTableName();
     SetDatabaseFlag(3, true);
     const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
-    RequireNoTransaction(20183, "DeleteTable");
+    RequireNoTransaction(kErrCannotPerformOperationDatabaseInTableDeleteTable, "DeleteTable");
     OperationCursor()->DeleteTable();
 }
 
@@ -289,7 +289,7 @@ void TKLDTable::RenameTable(std::string_view NewTableName)
     CheckTableName();
     SetDatabaseFlag(3, true);
     const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
-    RequireNoTransaction(20181, "RenameTable");
+    RequireNoTransaction(kErrCannotPerformOperationDatabaseInTableRenameTable, "RenameTable");
     OperationCursor()->RenameTable(platform::Utf8ToCp1252(NewTableName));
     FTableName = std::string(NewTableName);
 }
@@ -300,7 +300,7 @@ void TKLDTable::RenameField(std::string_view FieldName, std::string_view NewFiel
     CheckTableName();
     SetDatabaseFlag(3, true);
     const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
-    RequireNoTransaction(20181, "RenameField");
+    RequireNoTransaction(kErrCannotPerformOperationDatabaseInTableRenameTable, "RenameField");
     std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
     cursor->RenameField(platform::Utf8ToCp1252(FieldName), platform::Utf8ToCp1252(NewFieldName));
     cursor->CloseTable();
@@ -313,7 +313,7 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
         throw EKLDException(kErrInvalidIndexNameInAddIndex, {platform::Utf8ToCp1252(Name)});
     if (SplitFieldNames(Fields).empty())
         throw EKLDException(kErrCannotFindIndexFieldInAddIndex, {platform::Utf8ToCp1252(Fields)});
-    ChangeIndexes(20175, "AddIndex", [&](TKLDCursor &cursor) {
+    ChangeIndexes(kErrCannotPerformOperationDatabaseInTableAddIndex, "AddIndex", [&](TKLDCursor &cursor) {
         TKLDAdvIndexDef wanted{std::string(Name),          std::string(Fields), std::string(DescFields),
                                std::string(CaseInsFields), Options,             {},
                                false};
@@ -331,7 +331,7 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
 
 void TKLDTable::DeleteIndex(std::string_view Name)
 {
-    ChangeIndexes(20177, "DeleteIndex", [&](TKLDCursor &cursor) {
+    ChangeIndexes(kErrCannotPerformOperationDatabaseInTableDeleteIndex, "DeleteIndex", [&](TKLDCursor &cursor) {
         cursor.InternalInitFieldDefs();
         cursor.DeleteIndex(platform::Utf8ToCp1252(Name));
     });
@@ -339,13 +339,14 @@ void TKLDTable::DeleteIndex(std::string_view Name)
 
 void TKLDTable::DeleteAllIndexes()
 {
-    ChangeIndexes(20178, "DeleteAllIndexes", [](TKLDCursor &cursor) {
-        cursor.InternalInitFieldDefs();
-        cursor.DeleteAllIndexes();
-    });
+    ChangeIndexes(kErrCannotPerformOperationDatabaseInTableDeleteAllIndexes, "DeleteAllIndexes",
+                  [](TKLDCursor &cursor) {
+                      cursor.InternalInitFieldDefs();
+                      cursor.DeleteAllIndexes();
+                  });
 }
 
-void TKLDTable::ChangeIndexes(int Code, std::string_view Operation,
+void TKLDTable::ChangeIndexes(const TKLDNativeError &InTransaction, std::string_view Operation,
                               const std::function<void(TKLDCursor &)> &Change)
 {
     if (Active())
@@ -358,7 +359,7 @@ void TKLDTable::ChangeIndexes(int Code, std::string_view Operation,
         opened = CreateTableCursor();
         cursor = opened.get();
     }
-    RequireNoTransaction(Code, Operation);
+    RequireNoTransaction(InTransaction, Operation);
     Change(*cursor);
     IndexDefs().Updated = false;
 }

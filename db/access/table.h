@@ -8,6 +8,7 @@
 #include "db/access/adv_defs.h"
 #include "db/access/dataset.h"
 #include "db/access/dataset_copy.h"
+#include "db/storage/common/native_errors.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -213,10 +214,10 @@ private:
     // The engine name of the index that IndexName or IndexFieldNames give.
     std::string ResolvedIndexName() const;
     void FillKeyBuffer(unsigned char *Buffer, const std::vector<Variant> &Values);
-    void RequireNoTransaction(int Code, std::string_view Operation) const;
+    void RequireNoTransaction(const TKLDNativeError &InTransaction, std::string_view Operation) const;
     // Runs Change on the table's cursor (or a cursor opened for it) in browse
     // mode, outside a transaction, with the database's index-change flag set.
-    void ChangeIndexes(int Code, std::string_view Operation,
+    void ChangeIndexes(const TKLDNativeError &InTransaction, std::string_view Operation,
                        const std::function<void(TKLDCursor &)> &Change);
 
     std::string FTableName;

@@ -194,17 +194,18 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
         destFile = std::string(DestDatabaseFileName);
     }
     // Refusals are raised, or logged with IgnoreErrors.
-    const auto refuse = [&](int Code, const std::string &Message) {
+    const auto refuse = [&](const TKLDNativeError &Error, std::initializer_list<EKLDFormatArg> Args) {
+        const std::string message = KLDFormat(Error.Text, Args);
         if (!IgnoreErrors)
-            throw EKLDException(Code, Message);
-        Log += Message;
+            throw EKLDException(Error.Code, message);
+        Log += message;
         return false;
     };
     const bool sameDatabase = toMemory ? InMemory()
                                        : DestDatabaseFileName.empty() ||
                                              SameFile(DestDatabaseFileName, Database()->DatabaseFileName());
     if (sameDatabase && SameUtf8Text(NewTableName, TableName()))
-        return refuse(30447, "Cannot copy table '" + destFile + "." + TableName() + "' into it self");
+        return refuse(kErrCannotCopyTableInCopyTable, {KLDUtf8{destFile}, KLDUtf8{TableName()}});
 
     TKLDOperationProgress progress("Copy Table...", SilentProgress(), Bound(BeforeCopy, *this), OnCopyProgress,
                                    Bound(AfterCopy, *this));
@@ -220,15 +221,15 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
         dest.AdvIndexDefs().Assign(RestructureIndexDefs(), true);
     if (dest.Exists()) {
         if (!OverwriteExistingTable)
-            return refuse(toMemory ? 10515 : 30448,
-                          "Table '" + destFile + "." + std::string(NewTableName) + "' already exists");
+            return refuse(toMemory ? kErrTableAlreadyExistsInCopyTable : kErrTableAlreadyExistsInCopyTable2,
+                          {KLDUtf8{destFile}, KLDUtf8{NewTableName}});
         dest.DeleteTable();
     }
     try {
         dest.CreateTable();
     } catch (const std::exception &error) {
-        return refuse(30450, "Create table '" + destFile + "." + std::string(NewTableName) + "' error: '" +
-                                 error.what() + "'");
+        return refuse(kErrCreateTableErrorInCopyTable,
+                      {KLDUtf8{destFile}, KLDUtf8{NewTableName}, KLDUtf8{error.what()}});
     }
     dest.Open();
     const TScopeExit closing([&dest] { dest.Close(); });
@@ -405,7 +406,7 @@ bool TKLDTable::RestructureTable(std::string &Log)
         try {
             fresh.CreateTable();
         } catch (const EKLDException &error) {
-            if (error.NativeError == 20182)
+            if (error.NativeError == kErrCannotPerformOperationDatabaseInTableCreateTable.Code)
                 throw EKLDException(kErrOperationInTransaction, {"RestructureTable"});
             Log += std::string("Error restructuring table. Cannot create table due to error: ") + error.what() +
                    "\r\n";

@@ -24,27 +24,23 @@
 
 namespace {
 
-constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
-constexpr std::string_view ObjectTypeExpected = "Object type keyword expected, but '%s' found at line %d, column %d";
-constexpr std::string_view SQLTokenExpected = "SQL token expected, but '%s' found at line %d, column %d";
-
-[[noreturn]] void RaiseAt(int Code, std::string_view Message, const TToken &At)
+[[noreturn]] void RaiseAt(const TKLDNativeError &Error, const TToken &At)
 {
-    throw EKLDException(Code, Message, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
+    throw EKLDException(Error, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
 }
 
-// The word after CREATE, DROP or ALTER; the command ending there raises EndCode.
-TToken SecondWord(TKLDLexer &Lex, const TToken &First, int EndCode)
+// The word after CREATE, DROP or ALTER; the command ending there raises EndError.
+TToken SecondWord(TKLDLexer &Lex, const TToken &First, const TKLDNativeError &EndError)
 {
     TToken second;
     if (!Lex.LookNextToken(second))
-        throw EKLDException(EndCode, UnexpectedEnd, {First.LineNum, First.ColumnNum});
+        throw EKLDException(EndError, {First.LineNum, First.ColumnNum});
     return second;
 }
 
 EKLDException ArithmeticError(const std::exception &Error)
 {
-    return EKLDException(30381, "Arithmetic error in SQL statement: %s", {KLDUtf8{Error.what()}});
+    return EKLDException(kErrArithmeticErrorSqlStatementInArithmeticError, {KLDUtf8{Error.what()}});
 }
 
 bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
@@ -552,7 +548,7 @@ bool TKLDSQLProcessor::ParseNextCommand()
         Queries = TKLDSQLCommand::Create<TKLDSQLUnion>(lex, query);
         isSelect = true;
     } else if (first.TokenType != tktReservedWord) {
-        RaiseAt(30154, SQLTokenExpected, first);
+        RaiseAt(kErrSqlTokenExpectedInParseNextCommand, first);
     } else {
         switch (first.ReservedWord) {
         case rwSELECT:
@@ -564,46 +560,46 @@ bool TKLDSQLProcessor::ParseNextCommand()
         case rwDELETE: Queries = TKLDSQLCommand::Create<TKLDSQLDelete>(lex, query); break;
         case rwTRUNCATE: Queries = TKLDSQLCommand::Create<TKLDDDLTruncateTable>(lex, query); break;
         case rwCREATE: {
-            const TToken second = SecondWord(lex, first, 30148);
+            const TToken second = SecondWord(lex, first, kErrUnexpectedEndSqlCommandInParseNextCommand);
             if (IsReservedWord(second, rwTABLE))
                 Queries = TKLDSQLCommand::Create<TKLDDDLCreateTable>(lex, query);
             else if (IsReservedWord(second, rwUNIQUE) || IsReservedWord(second, rwINDEX))
                 Queries = TKLDSQLCommand::Create<TKLDDDLCreateIndex>(lex, query);
             else
-                RaiseAt(30147, ObjectTypeExpected, second);
+                RaiseAt(kErrObjectTypeKeywordExpectedInParseNextCommand, second);
             break;
         }
         case rwDROP: {
-            const TToken second = SecondWord(lex, first, 30150);
+            const TToken second = SecondWord(lex, first, kErrUnexpectedEndSqlCommandInParseNextCommand2);
             if (IsReservedWord(second, rwTABLE))
                 Queries = TKLDSQLCommand::Create<TKLDDDLDropTable>(lex, query);
             else if (IsReservedWord(second, rwINDEX))
                 Queries = TKLDSQLCommand::Create<TKLDDDLDropIndex>(lex, query);
             else
-                RaiseAt(30149, ObjectTypeExpected, second);
+                RaiseAt(kErrObjectTypeKeywordExpectedInParseNextCommand2, second);
             break;
         }
         case rwALTER: {
-            const TToken second = SecondWord(lex, first, 30152);
+            const TToken second = SecondWord(lex, first, kErrUnexpectedEndSqlCommandInParseNextCommand3);
             if (!IsReservedWord(second, rwTABLE))
-                RaiseAt(30151, ObjectTypeExpected, second);
+                RaiseAt(kErrObjectTypeKeywordExpectedInParseNextCommand3, second);
             Queries = TKLDSQLCommand::Create<TKLDDDLAlterTable>(lex, query);
             break;
         }
         case rwRENAME:
-            SecondWord(lex, first, 30353);
+            SecondWord(lex, first, kErrUnexpectedEndSqlCommandInParseNextCommand4);
             Queries = TKLDSQLCommand::Create<TKLDDDLRenameTable>(lex, query);
             break;
         case rwSTART: Queries = TKLDSQLCommand::Create<TKLDSQLStartTransaction>(lex, query); break;
         case rwCOMMIT: Queries = TKLDSQLCommand::Create<TKLDSQLCommit>(lex, query); break;
         case rwROLLBACK: Queries = TKLDSQLCommand::Create<TKLDSQLRollback>(lex, query); break;
-        default: RaiseAt(30153, SQLTokenExpected, first);
+        default: RaiseAt(kErrSqlTokenExpectedInParseNextCommand2, first);
         }
     }
     if (isSelect) {
         TToken rest;
         if (lex.GetCurrentToken(rest))
-            RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+            RaiseAt(kErrEndSqlCommandExpectedInParseNextCommand, rest);
         // Such a text runs again on its parse (RunsParsedCommandAgain), its
         // parameters' new values given to the constants that copied them.
         if (lex.NumCommands() == 1)

@@ -97,8 +97,7 @@ TKLDVariant &TKLDExprNodeStringFunction::GetDataValue()
     case doSUBSTRING:
         EvaluateText();
         break;
-    default:
-        RaiseUnknownOperator(30131, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue, Operator);
     }
     return Value;
 }
@@ -304,8 +303,7 @@ TKLDVariant &TKLDExprNodeDateFunction::GetDataValue()
         Value.SetAsWord(static_cast<std::uint16_t>(part));
         break;
     }
-    default:
-        RaiseUnknownOperator(30130, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue2, Operator);
     }
     return Value;
 }
@@ -319,7 +317,7 @@ TKLDAdvancedFieldType TKLDExprNodeDateFunction::GetDataType()
     case doTODATE: return DateFormater->GetDataType();
     case doTOSTRING: return aftString;
     case doEXTRACT: return aftWord;
-    default: RaiseUnknownOperator(30287, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInExprNodeDateFunctionGetDataType, Operator);
     }
 }
 
@@ -357,8 +355,7 @@ TKLDVariant &TKLDExprNodeSystem::GetDataValue()
         Value.Clear(bftSignedInt32);
         Value.SetAsInteger(++FRowNumValue);
         break;
-    default:
-        RaiseUnknownOperator(30338, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue3, Operator);
     }
     return Value;
 }
@@ -559,7 +556,7 @@ std::int32_t TKLDExprNodeCase::GetDataSize()
 TKLDVariant &TKLDExprNodeBlob::GetDataValue()
 {
     if (Operator != doMIMETOBIN)
-        RaiseUnknownOperator(30121, Operator);
+        RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue4, Operator);
     const TKLDVariant &v = Children.at(0)->GetDataValue();
     Value.Clear(bftBlob);
     if (v.IsNull())

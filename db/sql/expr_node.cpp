@@ -251,9 +251,9 @@ std::string OperatorDisplayName(TKLDDataOperator Op)
     }
 }
 
-void RaiseUnknownOperator(int NativeErrorCode, TKLDDataOperator Op)
+void RaiseUnknownOperator(const TKLDNativeError &Error, TKLDDataOperator Op)
 {
-    throw EKLDException(NativeErrorCode, "Unknown operator: '%s'", {OperatorDisplayName(Op)});
+    throw EKLDException(Error, {OperatorDisplayName(Op)});
 }
 
 bool TKLDExprNode::HoldsSubquery()

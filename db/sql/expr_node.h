@@ -9,6 +9,7 @@
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
@@ -202,4 +203,4 @@ void SplitFieldNames(std::string_view Text, std::vector<std::string> &List);
 std::string OperatorDisplayName(TKLDDataOperator Op);
 
 // "Unknown operator: '%s'" with the operator's display name.
-[[noreturn]] void RaiseUnknownOperator(int NativeErrorCode, TKLDDataOperator Op);
+[[noreturn]] void RaiseUnknownOperator(const TKLDNativeError &Error, TKLDDataOperator Op);

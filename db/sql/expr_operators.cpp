@@ -124,7 +124,7 @@ bool TKLDExprNodeComparison::Holds(TKLDCompareResult R) const
     case doLT: return R == cmprLower;
     case doGE: return R == cmprEqual || R == cmprGreater;
     case doLE: return R == cmprEqual || R == cmprLower;
-    default: RaiseUnknownOperator(30117, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInHolds, Operator);
     }
 }
 
@@ -799,8 +799,7 @@ TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
     case doISNOTNULL:
         SetLogicalResult(!Children.at(0)->GetDataValue().IsNull());
         break;
-    default:
-        RaiseUnknownOperator(30116, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue5, Operator);
     }
     return Value;
 }
@@ -1068,8 +1067,7 @@ void TKLDExprNodeArithmetic::EvaluateMath()
         setDouble(CheckedMath(static_cast<double>(RoundValue(digits, mode, v)), Operator));
         return;
     }
-    default:
-        RaiseUnknownOperator(30121, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue4, Operator);
     }
 }
 
@@ -1094,6 +1092,6 @@ TKLDAdvancedFieldType TKLDExprNodeArithmetic::GetDataType()
     default:
         if (Operator >= doACOS && Operator <= doSQRT)
             return aftDouble;
-        RaiseUnknownOperator(30121, Operator);
+        RaiseUnknownOperator(kErrUnknownOperatorInGetDataValue4, Operator);
     }
 }

@@ -119,9 +119,9 @@ private:
         explicit TGuard(TParser &P) : FP(P)
         {
             if (++P.FDepth > KLDMaxExpressionNesting)
-                P.Fail(30376, "Expression is nested too deeply at line %d, column %d");
+                P.Fail(kErrExpressionNestedTooDeeplyInTGuard);
             if (++P.FSteps > KLDMaxExpressionParseSteps)
-                P.Fail(30377, "Expression is too complex at line %d, column %d");
+                P.Fail(kErrExpressionTooComplexInTGuard);
         }
         ~TGuard() { --FP.FDepth; }
         TGuard(const TGuard &) = delete;
@@ -189,53 +189,52 @@ private:
         return {last.LineNum, last.ColumnNum};
     }
 
-    [[noreturn]] void Fail(int Code, std::string_view Message)
+    [[noreturn]] void Fail(const TKLDNativeError &Error)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, Message, {line, column});
+        throw EKLDException(Error, {line, column});
     }
-    [[noreturn]] void Expected(int Code, std::string_view What)
+    // Error is one of the "Token '%s' expected" errors.
+    [[noreturn]] void Expected(const TKLDNativeError &Error, std::string_view What)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, "Token '%s' expected, but '%s' found at line %d, column %d",
-                            {What, KLDUtf8{T().Text}, line, column});
+        throw EKLDException(Error, {What, KLDUtf8{T().Text}, line, column});
     }
-    [[noreturn]] void ArgumentExpected(int Code, std::string_view Function)
+    [[noreturn]] void ArgumentExpected(const TKLDNativeError &Error, std::string_view Function)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, "Argument expected for function '%s' at line %d, column %d",
-                            {Function, line, column});
+        throw EKLDException(Error, {Function, line, column});
     }
     // The argument Rule parses; none raises ArgumentExpected.
-    PNode Argument(PNode (TParser::*Rule)(), int Code, std::string_view Function)
+    PNode Argument(PNode (TParser::*Rule)(), const TKLDNativeError &Missing, std::string_view Function)
     {
         PNode arg = (this->*Rule)();
         if (!arg)
-            ArgumentExpected(Code, Function);
+            ArgumentExpected(Missing, Function);
         return arg;
     }
-    [[noreturn]] void FoundError(int Code, std::string_view Message)
+    [[noreturn]] void FoundError(const TKLDNativeError &Error)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, Message, {KLDUtf8{T().Text}, line, column});
+        throw EKLDException(Error, {KLDUtf8{T().Text}, line, column});
     }
-    void ExpectRight(int Code)
+    void ExpectRight(const TKLDNativeError &Missing)
     {
         if (!Type(tktRightParenthesis))
-            Expected(Code, ")");
+            Expected(Missing, ")");
         Next();
     }
-    void ExpectLeft(int Code)
+    void ExpectLeft(const TKLDNativeError &Missing)
     {
         if (!Type(tktLeftParenthesis))
-            Expected(Code, "(");
+            Expected(Missing, "(");
         Next();
     }
 
     template <typename N> N *Checked(N *Node)
     {
         if (Node->Height() > KLDMaxExpressionHeight)
-            Fail(30376, "Expression is nested too deeply at line %d, column %d");
+            Fail(kErrExpressionNestedTooDeeplyInTGuard);
         return Node;
     }
     template <typename N> std::unique_ptr<N> Checked(std::unique_ptr<N> Node)
@@ -290,7 +289,7 @@ private:
     PNode StringFunction();
     PNode DatePrimary();
     PNode DateArithmetic();
-    std::string FormatText(int Code);
+    std::string FormatText(const TKLDNativeError &NotAMask);
 
     TKLDExpression &E;
     TKLDLexer &L;
@@ -319,7 +318,7 @@ PNode TKLDExpression::TParser::Condition()
         Next();
         PNode right = Conjunction();
         if (!right)
-            FoundError(30070, "Boolean expression expected, but '%s' found at line %d, column %d");
+            FoundError(kErrBooleanExpressionExpectedInCondition);
         auto n = Make<TKLDExprNodeBoolean>(doOR, E.FCaseInsensitive, E.FPartialKey);
         n->AddChild(std::move(left));
         n->AddChild(std::move(right));
@@ -339,7 +338,7 @@ PNode TKLDExpression::TParser::Conjunction()
         Next();
         PNode part = Negation();
         if (!part)
-            FoundError(30069, "Boolean expression expected, but '%s' found at line %d, column %d");
+            FoundError(kErrBooleanExpressionExpectedInConjunction);
         Checked(n->AddChild(std::move(part)));
         Checked(n.get());
     }
@@ -643,7 +642,7 @@ PNode TKLDExpression::TParser::Exists()
     Read();
     for (; opened > 0; --opened) {
         if (!Type(tktRightParenthesis))
-            Fail(30492, "Missing symbol ')' at line %d, column %d");
+            Fail(kErrMissingSymbolInTParserExists);
         Next();
     }
     return Unary(doEXISTS, std::move(sub));
@@ -734,13 +733,13 @@ PNode TKLDExpression::TParser::ValueExpression()
         return null;
     if (Word(rwMIMETOBIN)) {
         Next();
-        ExpectLeft(30479);
+        ExpectLeft(kErrTokenExpectedInValueExpression);
         if (!Type(tktQuotedString))
-            FoundError(30480, "String argument expected for function 'MimeToBin()', but '%s' found at line %d, column %d");
+            FoundError(kErrStringArgumentExpectedFunctionInValueExpression);
         auto text = Make<TKLDExprNodeConst>();
         text->Value.SetAsAnsiString(EngineText(T()));
         Next();
-        ExpectRight(30481);
+        ExpectRight(kErrTokenExpectedInValueExpression2);
         auto n = Make<TKLDExprNodeBlob>(doMIMETOBIN);
         n->AddChild(std::move(text));
         return n;
@@ -988,10 +987,10 @@ PNode TKLDExpression::TParser::Literal()
     if (Type(tktInt) || Type(tktFloat) || Type(tktQuotedString)) {
         if (!ReadLiteralValue(T().TokenType, T().Text, c->Value)) {
             if (Type(tktInt))
-                FoundError(30373, "Integer '%s' out of range at line %d, column %d");
+                FoundError(kErrIntegerOutRangeInLiteral);
             if (Type(tktFloat))
-                FoundError(30062, "Invalid numeric symbol '%s' at line %d, column %d");
-            FoundError(30360, "Invalid text '%s' at line %d, column %d");
+                FoundError(kErrInvalidNumericSymbol);
+            FoundError(kErrInvalidTextInLiteral);
         }
         c->LiteralNo = T().LiteralNo;
     } else if (IsParamOf(T(), NumericValue) || IsParamOf(T(), TextValue)) {
@@ -1018,7 +1017,10 @@ PNode TKLDExpression::TParser::Literal()
             ok = false;
         }
         if (!ok)
-            Expected(w == rwDATE ? 20284 : w == rwTIME ? 20286 : 20288, mask);
+            Expected(w == rwDATE   ? kErrTokenExpectedInLiteral3
+                     : w == rwTIME ? kErrTokenExpectedInLiteral
+                                   : kErrTokenExpectedInLiteral2,
+                     mask);
         c->Value.Clear(w == rwDATE ? bftDate : w == rwTIME ? bftTime : bftDateTime);
         if (w == rwDATE)
             c->Value.SetAsTDate(v);
@@ -1071,7 +1073,7 @@ PNode TKLDExpression::TParser::Aggregate()
             if (after.TokenType == tktString && after.Text == "*") {
                 Next();
                 Next();
-                ExpectRight(30073);
+                ExpectRight(kErrTokenExpectedInAggregate);
                 return RequireExprNodeProvider("An aggregate function")
                     .CreateAggregate(doCOUNTALL, false, nullptr);
             }
@@ -1079,9 +1081,10 @@ PNode TKLDExpression::TParser::Aggregate()
         const bool distinct = Word(rwDISTINCT);
         if (distinct)
             Next();
-        ExpectLeft(30074);
-        PNode operand = Argument(&TParser::ValueExpression, 30102, OperatorDisplayName(op));
-        ExpectRight(30075);
+        ExpectLeft(kErrTokenExpectedInAggregate2);
+        PNode operand =
+            Argument(&TParser::ValueExpression, kErrArgumentExpectedFunctionInAggregate, OperatorDisplayName(op));
+        ExpectRight(kErrTokenExpectedInAggregate3);
         return Checked(RequireExprNodeProvider("An aggregate function")
                            .CreateAggregate(op, distinct, std::move(operand)));
     }
@@ -1092,7 +1095,7 @@ PNode TKLDExpression::TParser::CaseOrCoalesce()
 {
     if (Word(rwCOALESCE)) {
         Next();
-        ExpectLeft(20275);
+        ExpectLeft(kErrTokenExpectedInCaseOrCoalesce);
         std::vector<PNode> nodes;
         while (!Type(tktRightParenthesis)) {
             if (AtEnd() && nodes.empty())
@@ -1101,14 +1104,14 @@ PNode TKLDExpression::TParser::CaseOrCoalesce()
             if (!n) {
                 if (nodes.empty())
                     break;
-                Expected(30375, ")");
+                Expected(kErrTokenExpectedInCaseOrCoalesce2, ")");
             }
             nodes.push_back(std::move(n));
             if (Type(tktComma))
                 Next();
         }
         if (nodes.empty())
-            Fail(20276, "COALESCE arguments are missing at line %d, column %d");
+            Fail(kErrCoalesceArgumentsMissingInCaseOrCoalesce);
         Next();
         return Checked(TKLDExprNodeCase::CreateCoalesce(std::move(nodes)));
     }
@@ -1122,26 +1125,25 @@ PNode TKLDExpression::TParser::CaseOrCoalesce()
     } else {
         PNode input = ValueExpression();
         if (!input)
-            FoundError(30467, "Input expression for CASE function expected, but '%s' found at line %d, column %d");
+            FoundError(kErrInputExpressionCaseFunctionInCaseOrCoalesce);
         node = TKLDExprNodeCase::CreateSimpleCase(std::move(input));
         if (!Word(rwWHEN))
-            Expected(30468, "WHEN");
+            Expected(kErrTokenExpectedInCaseOrCoalesce3, "WHEN");
     }
     while (Word(rwWHEN)) {
         Next();
         PNode when = searched ? Condition() : ValueExpression();
         if (!when)
-            FoundError(searched ? 30474 : 30469,
-                       searched ? "Search Condition for CASE function expected, but '%s' found at line %d, column %d"
-                                : "When Expression for CASE function expected, but '%s' found at line %d, column %d");
+            FoundError(searched ? kErrSearchConditionCaseFunctionInCaseOrCoalesce
+                                : kErrWhenExpressionCaseFunctionInCaseOrCoalesce2);
         node->AddWhenExpression(std::move(when));
         if (!Word(rwTHEN))
-            Expected(searched ? 30475 : 30470, "THEN");
+            Expected(searched ? kErrTokenExpectedInCaseOrCoalesce4 : kErrTokenExpectedInCaseOrCoalesce5, "THEN");
         Next();
         PNode result = ValueExpression();
         if (!result)
-            FoundError(searched ? 30476 : 30469,
-                       "When Expression for CASE function expected, but '%s' found at line %d, column %d");
+            FoundError(searched ? kErrWhenExpressionCaseFunctionInCaseOrCoalesce
+                                : kErrWhenExpressionCaseFunctionInCaseOrCoalesce2);
         node->AddResultExpression(std::move(result));
         Checked(node.get());
     }
@@ -1149,12 +1151,12 @@ PNode TKLDExpression::TParser::CaseOrCoalesce()
         Next();
         PNode otherwise = ValueExpression();
         if (!otherwise)
-            FoundError(searched ? 30477 : 30471,
-                       "'Else Result Expression' for CASE function expected, but '%s' found at line %d, column %d");
+            FoundError(searched ? kErrElseResultExpressionCaseInCaseOrCoalesce
+                                : kErrElseResultExpressionCaseInCaseOrCoalesce2);
         node->SetElseResultExpression(std::move(otherwise));
     }
     if (!Word(rwEND))
-        Expected(searched ? 30478 : 30472, "END");
+        Expected(searched ? kErrTokenExpectedInCaseOrCoalesce6 : kErrTokenExpectedInCaseOrCoalesce7, "END");
     Next();
     return Checked(std::move(node));
 }
@@ -1188,11 +1190,11 @@ PNode TKLDExpression::TParser::Cast()
         Next();
         size = Arithmetic();
         if (!size)
-            Expected(30465, ")");
-        ExpectRight(30465);
-        ExpectRight(30465);
+            Expected(kErrTokenExpectedInCast, ")");
+        ExpectRight(kErrTokenExpectedInCast);
+        ExpectRight(kErrTokenExpectedInCast);
     } else {
-        ExpectRight(30076);
+        ExpectRight(kErrTokenExpectedInCast2);
     }
     return Checked(Make<TKLDExprNodeCast>(std::move(value), type, std::move(size)));
 }
@@ -1201,13 +1203,13 @@ PNode TKLDExpression::TParser::NumericFunction()
 {
     if (Word(rwPOS) || Word(rwPOSITION)) {
         Next();
-        ExpectLeft(30078);
-        PNode sub = Argument(&TParser::StringExpression, 30079, "POS");
+        ExpectLeft(kErrTokenExpectedInNumericFunction);
+        PNode sub = Argument(&TParser::StringExpression, kErrArgumentExpectedFunctionInNumericFunction, "POS");
         if (!Type(tktComma) && !Word(rwIN))
-            Expected(30080, ",' or 'IN");
+            Expected(kErrTokenExpectedInNumericFunction2, ",' or 'IN");
         Next();
-        PNode text = Argument(&TParser::StringExpression, 30081, "POS");
-        ExpectRight(30082);
+        PNode text = Argument(&TParser::StringExpression, kErrArgumentExpectedFunctionInNumericFunction2, "POS");
+        ExpectRight(kErrTokenExpectedInNumericFunction3);
         auto n = Make<TKLDExprNodeStringFunction>(doPOS);
         n->AddChild(std::move(sub));
         n->AddChild(std::move(text));
@@ -1215,40 +1217,41 @@ PNode TKLDExpression::TParser::NumericFunction()
     }
     if (Word(rwEXTRACT)) {
         Next();
-        ExpectLeft(20277);
+        ExpectLeft(kErrTokenExpectedInNumericFunction4);
         static const std::pair<TReservedWord, TKLDDateTimeExtractField> parts[] = {
             {rwYEAR, dtefYear}, {rwMONTH, dtefMonth},   {rwDAY, dtefDay},
             {rwHOUR, dtefHour}, {rwMINUTE, dtefMinute}, {rwSECOND, dtefSecond}};
         constexpr std::string_view fields = "YEAR or MONTH or DAY or HOUR or MINUTE or SECOND";
         if (!Type(tktReservedWord))
-            Expected(20278, fields);
+            Expected(kErrTokenExpectedInNumericFunction5, fields);
         const TKLDDateTimeExtractField *part = nullptr;
         for (const auto &[w, f] : parts)
             if (Word(w))
                 part = &f;
         if (!part)
-            Expected(20279, fields);
+            Expected(kErrTokenExpectedInNumericFunction6, fields);
         const TKLDDateTimeExtractField field = *part;
         Next();
         if (!Word(rwFROM))
-            Expected(20280, "FROM");
+            Expected(kErrTokenExpectedInNumericFunction7, "FROM");
         Next();
-        PNode source = Argument(&TParser::Primary, 20281, "EXTRACT (... FROM ...)");
-        ExpectRight(20282);
+        PNode source =
+            Argument(&TParser::Primary, kErrArgumentExpectedFunctionInNumericFunction3, "EXTRACT (... FROM ...)");
+        ExpectRight(kErrTokenExpectedInNumericFunction8);
         return Checked(Make<TKLDExprNodeDateFunction>(doEXTRACT, field, std::move(source)));
     }
     if (Word(rwLENGTH)) {
         Next();
-        ExpectLeft(30083);
-        PNode arg = Argument(&TParser::StringExpression, 30085, "LENGTH");
-        ExpectRight(30084);
+        ExpectLeft(kErrTokenExpectedInNumericFunction9);
+        PNode arg = Argument(&TParser::StringExpression, kErrArgumentExpectedFunctionInNumericFunction4, "LENGTH");
+        ExpectRight(kErrTokenExpectedInNumericFunction10);
         auto n = Make<TKLDExprNodeStringFunction>(doLENGTH);
         n->AddChild(std::move(arg));
         return Checked(std::move(n));
     }
     if (Word(rwLAST_AUTOINC)) {
         Next();
-        ExpectLeft(30086);
+        ExpectLeft(kErrTokenExpectedInNumericFunction11);
         const std::string table = EngineText(T());
         Next();
         bool inMemory = E.FInMemory;
@@ -1257,11 +1260,11 @@ PNode TKLDExpression::TParser::NumericFunction()
             Next();
         }
         if (!Type(tktComma))
-            Expected(30334, ",");
+            Expected(kErrTokenExpectedInNumericFunction12, ",");
         Next();
         const std::string column = EngineText(T());
         Next();
-        ExpectRight(30089);
+        ExpectRight(kErrTokenExpectedInNumericFunction13);
         return Make<TKLDExprNodeSystem>(doLASTAUTOINC, E.FSessionName, E.FDatabaseName, table,
                                         column, inMemory);
     }
@@ -1285,22 +1288,22 @@ PNode TKLDExpression::TParser::MathFunction()
             continue;
         const std::string name(ReservedWordText(word));
         Next();
-        ExpectLeft(20261);
-        PNode arg = Argument(&TParser::Arithmetic, 20262, name);
-        ExpectRight(20263);
+        ExpectLeft(kErrTokenExpectedInMathFunction);
+        PNode arg = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInMathFunction, name);
+        ExpectRight(kErrTokenExpectedInMathFunction2);
         auto n = Make<TKLDExprNodeArithmetic>(op);
         n->AddChild(std::move(arg));
         return Checked(std::move(n));
     }
     if (Word(rwPOWER)) {
         Next();
-        ExpectLeft(20264);
-        PNode base = Argument(&TParser::Arithmetic, 20265, "POWER");
+        ExpectLeft(kErrTokenExpectedInMathFunction3);
+        PNode base = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInMathFunction2, "POWER");
         if (!Type(tktComma))
-            Fail(20267, "comma (\",\") expected but not found at line %d, column %d");
+            Fail(kErrCommaInMathFunction);
         Next();
-        PNode exponent = Argument(&TParser::Arithmetic, 20268, "POWER");
-        ExpectRight(20266);
+        PNode exponent = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInMathFunction3, "POWER");
+        ExpectRight(kErrTokenExpectedInMathFunction4);
         auto n = Make<TKLDExprNodeArithmetic>(doPOWER);
         n->AddChild(std::move(base));
         n->AddChild(std::move(exponent));
@@ -1308,25 +1311,25 @@ PNode TKLDExpression::TParser::MathFunction()
     }
     if (Word(rwROUND)) {
         Next();
-        ExpectLeft(30502);
+        ExpectLeft(kErrTokenExpectedInMathFunction5);
         auto n = Make<TKLDExprNodeArithmetic>(doROUND);
-        PNode value = Argument(&TParser::Arithmetic, 30503, "ROUND");
+        PNode value = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInMathFunction4, "ROUND");
         n->AddChild(std::move(value));
         if (Type(tktComma)) {
             Next();
-            PNode digits = Argument(&TParser::Arithmetic, 30504, "ROUND");
+            PNode digits = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInMathFunction5, "ROUND");
             n->AddChild(std::move(digits));
             if (Type(tktComma)) {
                 Next();
                 if (!Type(tktReservedWord) || T().ReservedWord < rwHALFEVEN || T().ReservedWord > rwRNDUP)
-                    ArgumentExpected(30505, "ROUND");
+                    ArgumentExpected(kErrArgumentExpectedFunctionInMathFunction6, "ROUND");
                 auto mode = Make<TKLDExprNodeConst>();
                 mode->Value.SetAsInteger(T().ReservedWord);
                 n->AddChild(std::move(mode));
                 Next();
             }
         }
-        ExpectRight(30506);
+        ExpectRight(kErrTokenExpectedInMathFunction6);
         return Checked(std::move(n));
     }
     return nullptr;
@@ -1357,10 +1360,10 @@ PNode TKLDExpression::TParser::StringOperand()
     return DatePrimary();
 }
 
-std::string TKLDExpression::TParser::FormatText(int Code)
+std::string TKLDExpression::TParser::FormatText(const TKLDNativeError &NotAMask)
 {
     if (!Type(tktQuotedString))
-        FoundError(Code, "Const DateFormat string expected, but '%s' found at line %d, column %d");
+        FoundError(NotAMask);
     std::string mask = EngineText(T());
     Next();
     return mask;
@@ -1374,48 +1377,48 @@ PNode TKLDExpression::TParser::StringFunction()
         if (!Word(word))
             continue;
         Next();
-        ExpectLeft(30090);
+        ExpectLeft(kErrTokenExpectedInStringFunction);
         PNode arg = StringExpression();
         if (!arg) {
             const auto [line, column] = Where();
             throw EKLDException(kErrStringArgumentExpected,
                                 {OperatorDisplayName(op), KLDUtf8{T().Text}, line, column});
         }
-        ExpectRight(30091);
+        ExpectRight(kErrTokenExpectedInStringFunction2);
         auto n = Make<TKLDExprNodeStringFunction>(op);
         n->AddChild(std::move(arg));
         return Checked(std::move(n));
     }
     if (Word(rwSUBSTRING)) {
         Next();
-        ExpectLeft(30098);
-        PNode text = Argument(&TParser::StringExpression, 30099, "SUBSTRING");
+        ExpectLeft(kErrTokenExpectedInStringFunction3);
+        PNode text = Argument(&TParser::StringExpression, kErrArgumentExpectedFunctionInStringFunction, "SUBSTRING");
         if (!Type(tktComma) && !Word(rwFROM))
-            Expected(30100, ",' or 'from");
+            Expected(kErrTokenExpectedInStringFunction4, ",' or 'from");
         Next();
-        PNode start = Argument(&TParser::Arithmetic, 30101, "SUBSTRING");
+        PNode start = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInStringFunction2, "SUBSTRING");
         auto n = Make<TKLDExprNodeStringFunction>(doSUBSTRING);
         n->AddChild(std::move(text));
         n->AddChild(std::move(start));
         if (Type(tktComma) || Word(rwFOR)) {
             Next();
-            PNode count = Argument(&TParser::Arithmetic, 30101, "SUBSTRING");
+            PNode count = Argument(&TParser::Arithmetic, kErrArgumentExpectedFunctionInStringFunction2, "SUBSTRING");
             n->AddChild(std::move(count));
         } else if (!Type(tktRightParenthesis)) {
-            Expected(30103, ")' or ',' or 'FOR");
+            Expected(kErrTokenExpectedInStringFunction5, ")' or ',' or 'FOR");
         }
-        ExpectRight(30104);
+        ExpectRight(kErrTokenExpectedInStringFunction6);
         return Checked(std::move(n));
     }
     if (Word(rwTOSTRING)) {
         Next();
-        ExpectLeft(30093);
-        PNode value = Argument(&TParser::ValueExpression, 30094, "TOSTRING");
+        ExpectLeft(kErrTokenExpectedInStringFunction7);
+        PNode value = Argument(&TParser::ValueExpression, kErrArgumentExpectedFunctionInStringFunction3, "TOSTRING");
         if (!Type(tktComma) && !Word(rwFROM))
-            Expected(30095, ",");
+            Expected(kErrTokenExpectedInStringFunction8, ",");
         Next();
-        const std::string mask = FormatText(30096);
-        ExpectRight(30097);
+        const std::string mask = FormatText(kErrConstDateFormatStringExpectedInStringFunction);
+        ExpectRight(kErrTokenExpectedInStringFunction9);
         return Checked(Make<TKLDExprNodeDateFunction>(doTOSTRING, std::move(value), mask));
     }
     return nullptr;
@@ -1433,13 +1436,13 @@ PNode TKLDExpression::TParser::DatePrimary()
     }
     if (Word(rwTODATE)) {
         Next();
-        ExpectLeft(30105);
-        PNode text = Argument(&TParser::StringExpression, 30107, "ToDate");
+        ExpectLeft(kErrTokenExpectedInWord);
+        PNode text = Argument(&TParser::StringExpression, kErrArgumentExpectedFunctionInWord, "ToDate");
         if (!Type(tktComma))
-            Expected(30108, ",");
+            Expected(kErrTokenExpectedInWord2, ",");
         Next();
-        const std::string mask = FormatText(30109);
-        ExpectRight(30106);
+        const std::string mask = FormatText(kErrConstDateFormatStringExpectedInWord);
+        ExpectRight(kErrTokenExpectedInWord3);
         return Checked(Make<TKLDExprNodeDateFunction>(doTODATE, std::move(text), mask));
     }
     if (IsParamOf(T(), DateValue)) {

@@ -117,15 +117,15 @@ const char *OperatorText(TArithmetic Op)
     return "";
 }
 
-int NonNumericCode(TArithmetic Op)
+const TKLDNativeError &NonNumericError(TArithmetic Op)
 {
     switch (Op) {
-    case TArithmetic::Add: return 30124;
-    case TArithmetic::Sub: return 30125;
-    case TArithmetic::Mul: return 30126;
-    case TArithmetic::Div: return 30127;
+    case TArithmetic::Add: return kErrNonNumericArgumentNumericInAdd;
+    case TArithmetic::Sub: return kErrNonNumericArgumentNumericInSubtract;
+    case TArithmetic::Mul: return kErrNonNumericArgumentNumericInMultiply;
+    case TArithmetic::Div: break;
     }
-    return 0;
+    return kErrNonNumericArgumentNumericInDivide;
 }
 
 // The result of one operation on two buffers of type T, in T's storage form.
@@ -199,8 +199,7 @@ std::string Operate(TArithmetic Op, TKLDBaseFieldType T, const void *L, std::int
     }
     default: break;
     }
-    throw EKLDException(NonNumericCode(Op), "Non-numeric argument in numeric operator '%s'",
-                        {OperatorText(Op)});
+    throw EKLDException(NonNumericError(Op), {OperatorText(Op)});
 }
 
 // Add, Sub, Mul and Division share their steps.

@@ -17,6 +17,7 @@
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/storage_cursor.h"
 
 #include <atomic>
@@ -345,7 +346,7 @@ protected:
     // The value of a link that reads a child or a dataset (not an expression).
     virtual void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy);
 
-    void CheckFieldNo(std::int32_t FieldNo, int Code) const;
+    void CheckFieldNo(std::int32_t FieldNo, const TKLDNativeError &Invalid) const;
     // For a TOP: takes the child's order into FTopOrder when no index of its
     // rows gives it, so that the first rows are kept while read instead of
     // the whole child sorted.

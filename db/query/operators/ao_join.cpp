@@ -664,7 +664,8 @@ void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch
         key.KeyFieldCount = 1;
         key.IndexID = Fetch->IndexID;
         TKLDTableData &data = *cursor.TableData();
-        const std::unique_ptr<TKLDIndexSearchInfo> info = OpenTableIndex(data, Fetch->IndexID, 20058).CreateSearchInfo();
+        const std::unique_ptr<TKLDIndexSearchInfo> info =
+            OpenTableIndex(data, Fetch->IndexID, kErrPointerNilInReadChainTable).CreateSearchInfo();
         TKLDScanExpression *filter =
             cursor.FSQLFilterExpression && !cursor.FSQLFilterExpression->IsEmpty() ? cursor.FSQLFilterExpression : nullptr;
         std::vector<unsigned char> record;

@@ -113,7 +113,7 @@ std::int32_t TKLDAO::OutputFieldCount(std::int32_t &First) const
 
 TKLDExprRowField TKLDAO::FieldInfo(std::int32_t FieldNo)
 {
-    CheckFieldNo(FieldNo, 10306);
+    CheckFieldNo(FieldNo, kErrInvalidFieldNumberInFieldInfo);
     const TKLDFieldLink &l = Link(FieldNo);
     return {l.FieldName, l.FieldType, l.FieldSize, l.FieldPrecision};
 }
@@ -481,7 +481,7 @@ bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &Fie
 
 std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
 {
-    CheckFieldNo(FieldNo, 10306);
+    CheckFieldNo(FieldNo, kErrInvalidFieldNumberInFieldInfo);
     const TKLDFieldLink &l = Link(FieldNo);
     if (l.Dataset) {
         // A set operation's link reads its left side's table, but orders
@@ -508,13 +508,13 @@ std::int32_t TKLDAO::GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) cons
 
 TKLDAdvancedFieldType TKLDAO::GetFieldType(std::int32_t FieldNo) const
 {
-    CheckFieldNo(FieldNo, 10376);
+    CheckFieldNo(FieldNo, kErrInvalidFieldNumberInGetFieldType);
     return Link(FieldNo).FieldType;
 }
 
 std::int32_t TKLDAO::GetFieldSize(std::int32_t FieldNo) const
 {
-    CheckFieldNo(FieldNo, 10377);
+    CheckFieldNo(FieldNo, kErrInvalidFieldNumberInGetFieldSize);
     return Link(FieldNo).FieldSize;
 }
 

@@ -54,11 +54,10 @@ const TKLDFieldLink &TKLDAO::Link(std::int32_t FieldNo) const
     return FFieldLinks.at(static_cast<std::size_t>(FieldNo));
 }
 
-void TKLDAO::CheckFieldNo(std::int32_t FieldNo, int Code) const
+void TKLDAO::CheckFieldNo(std::int32_t FieldNo, const TKLDNativeError &Invalid) const
 {
     if (FieldNo < 0 || FieldNo >= FieldCount())
-        throw EKLDException(Code, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                            {FieldNo, FieldCount()});
+        throw EKLDException(Invalid, {FieldNo, FieldCount()});
 }
 
 TKLDTable *TKLDAO::RecordColumnOf(std::int32_t No, TKLDRecordColumn &Column) const
@@ -95,7 +94,7 @@ void TKLDAO::ReadRecordColumn(const TKLDRecordColumn &Column, const unsigned cha
 void TKLDAO::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy, bool AccessHidden)
 {
     Value.Clear();
-    CheckFieldNo(FieldNo, 10307);
+    CheckFieldNo(FieldNo, kErrInvalidFieldNumberInAOGetFieldValue);
     const TKLDFieldLink &l = Link(FieldNo);
     if (!l.IsExpression && !l.Dataset && !l.AO)
         throw EKLDException(kErrInvalidFieldLink, {FTableName, FieldNo});

@@ -113,8 +113,7 @@ void TKLDExprNodeAggregated::AccumulateValue(const TKLDVariant &operand)
     case doCOUNT:
         ++count;
         break;
-    default:
-        RaiseUnknownOperator(30134, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInAccumulateValue, Operator);
     }
 }
 

@@ -6,10 +6,7 @@
 
 namespace {
 
-constexpr TTokenTypes WordTypes =
-    TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord});
-constexpr std::string_view QuotedPassword =
-    "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d";
+constexpr TTokenTypes WordTypes = TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord});
 
 std::string Joined(const std::vector<std::string> &Names)
 {
@@ -32,36 +29,35 @@ void TKLDDDLCreateIndex::Parse()
     if (IsReservedWord(Token, rwUNIQUE)) {
         Unique = true;
         if (!ReadNextToken() || Token.TokenType != tktReservedWord)
-            RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrIndexKeywordExpectedInParseIndexElement);
         if (!IsReservedWord(Token, rwINDEX))
-            RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrIndexKeywordExpectedInParseIndexElement2);
     }
-    ExpectNextToken(WordTypes, 30269, "index name expected, but '%s' found at line %d, column %d");
+    ExpectNextToken(WordTypes, kErrIndexNameExpectedInParseIndexElement);
     IndexName = Token.Text;
-    ExpectNextToken(TokenTypeSet({tktReservedWord}), 30270,
-                    "'ON' keyword expected, but '%s' found at line %d, column %d");
+    ExpectNextToken(TokenTypeSet({tktReservedWord}), kErrKeywordExpectedInDDLCreateIndexParse);
     if (!IsReservedWord(Token, rwON))
-        RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
-    ExpectNextToken(0, 30161, {});
+        RaiseAtToken(kErrKeywordExpectedInDDLCreateIndexParse2);
+    ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
     ParseTableName(DatabaseFileName, TableName, InMemory, Password, TableAlias);
     if (Token.TokenType != tktLeftParenthesis)
-        RaiseAtToken(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrSymbolExpectedInDDLCreateIndexParse);
     ReadNextToken();
     for (;;) {
         if (Token.TokenType == tktNone)
-            RaiseUnexpectedEnd(30277);
+            RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInDDLCreateIndexParse);
         if (IsReservedWord(Token, rwPASSWORD)) {
             if (!ReadNextToken() || !InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
                 TToken shown = Token;
                 shown.Text = "********";
-                RaiseAtToken(30275, QuotedPassword, shown);
+                RaiseAtToken(kErrQuotedPasswordExpectedInDDLCreateIndexParse, shown);
             }
             Password = TextOfToken(Token);
             ReadNextToken();
             if (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis)
-                RaiseAtToken(30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrSymbolExpectedInDDLCreateIndexParse2);
         } else {
-            KLDIndexFields.push_back(ParseIndexColumn(30277));
+            KLDIndexFields.push_back(ParseIndexColumn(kErrUnexpectedEndSqlCommandInDDLCreateIndexParse));
         }
         const bool last = Token.TokenType == tktRightParenthesis;
         ReadNextToken();
@@ -93,7 +89,7 @@ void TKLDDDLDropIndex::Parse()
     // DROP INDEX
     ReadCurrentToken();
     ReadNextToken();
-    ExpectNextToken(0, 30161, {});
+    ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
     std::string first, second;
     bool inMemory = false;
     ParseTableName(first, second, inMemory, Password, TableAlias);
@@ -102,11 +98,11 @@ void TKLDDDLDropIndex::Parse()
         // A single name: the table is missing.
         TToken at = Token;
         at.Text = second;
-        RaiseAtToken(30498, "Table name expected, but '%s' found at line %d, column %d", at);
+        RaiseAtToken(kErrTableNameExpectedInDDLDropIndexParse, at);
     }
     if (Token.TokenType == tktDot) {
         if (!ReadNextToken())
-            RaiseUnexpectedEnd(30281);
+            RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInDDLDropIndexParse);
         DatabaseFileName = first;
         TableName = second;
         IndexName = NameOfToken(Token);
@@ -119,7 +115,7 @@ void TKLDDDLDropIndex::Parse()
         if (!ReadNextToken() || !InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
             TToken shown = Token;
             shown.Text = "********";
-            RaiseAtToken(30282, QuotedPassword, shown);
+            RaiseAtToken(kErrQuotedPasswordExpectedInDDLDropIndexParse, shown);
         }
         Password = TextOfToken(Token);
         ReadNextToken();

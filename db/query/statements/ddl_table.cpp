@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr std::string_view UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
-constexpr std::string_view FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
-constexpr std::string_view CloseOrComma = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
-
 constexpr TTokenTypes WordTypes =
     TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord});
 constexpr TTokenTypes TypeWordTypes = TokenTypeSet({tktString, tktBracketedString, tktReservedWord});
@@ -94,10 +90,10 @@ void TKLDDDLTableManipulation::ParseTable()
 void TKLDDDLTableManipulation::CheckEnd()
 {
     if (ReadCurrentToken())
-        RaiseAtToken(30246, UnexpectedToken);
+        RaiseAtToken(kErrUnexpectedTokenFoundInDDLTableManipulationCheckEnd);
 }
 
-std::int64_t TKLDDDLTableManipulation::ParseInteger(int NotIntegerCode, int TooBigCode)
+std::int64_t TKLDDDLTableManipulation::ParseInteger(const TKLDNativeError &NotInteger, const TKLDNativeError &TooBig)
 {
     bool negative = false;
     if (Token.TokenType == tktString && Token.Text == "-") {
@@ -105,12 +101,12 @@ std::int64_t TKLDDDLTableManipulation::ParseInteger(int NotIntegerCode, int TooB
         ReadNextToken();
     }
     if (Token.TokenType != tktInt)
-        RaiseAtToken(NotIntegerCode, "Integer expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(NotInteger);
     const std::string digits = (negative ? "-" : "") + Token.Text;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size())
-        RaiseAtToken(TooBigCode, "Integer expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(TooBig);
     ReadNextToken();
     return value;
 }
@@ -119,7 +115,7 @@ void TKLDDDLTableManipulation::ParseElements()
 {
     ReadCurrentToken();
     if (Token.TokenType != tktLeftParenthesis)
-        RaiseAtToken(30226, "Token '(' expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrTokenExpectedInParseElements);
     ReadNextToken();
     for (;;) {
         if (IsReservedWord(Token, rwPRIMARY) || IsReservedWord(Token, rwINDEX) ||
@@ -136,8 +132,8 @@ void TKLDDDLTableManipulation::ParseElements()
             return;
         }
         if (Token.TokenType == tktNone)
-            RaiseUnexpectedEnd(30161);
-        RaiseAtToken(30229, CloseOrComma);
+            RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInExpectNextToken);
+        RaiseAtToken(kErrSymbolExpectedInParseElements);
     }
 }
 
@@ -146,40 +142,40 @@ void TKLDDDLTableManipulation::ParseColumnDef(TSQLFieldDef &Def)
     if (IsReservedWord(Token, rwIF)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwNOT))
-            RaiseTokenExpected(30488, rwNOT);
+            RaiseTokenExpected(kErrTokenExpectedInParseColumnDef, rwNOT);
         ReadNextToken();
         if (!IsReservedWord(Token, rwEXISTS))
-            RaiseTokenExpected(30489, rwEXISTS);
+            RaiseTokenExpected(kErrTokenExpectedInParseColumnDef2, rwEXISTS);
         ReadNextToken();
         Def.CreateIfNotExists = true;
     }
     if (!InTokenTypes(Token.TokenType, WordTypes))
-        RaiseAtToken(30227, FieldNameExpected);
+        RaiseAtToken(kErrFieldNameExpectedInParseColumnDef);
     Def.FieldName = Token.Text;
 
     ReadNextToken();
     if (!InTokenTypes(Token.TokenType, TypeWordTypes))
-        RaiseAtToken(30228, "Field type expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrFieldTypeExpectedInParseColumnDef);
     const TSQLFieldType *type = FindSQLFieldType(Upper(Token.Text));
     if (!type)
-        RaiseAtToken(30232, "Unknown field type '%s' at line %d, column %d");
+        RaiseAtToken(kErrUnknownFieldTypeInParseColumnDef);
     Def.FieldType = type->AdvancedFieldType;
     ReadNextToken();
 
     if (TakesLength(*Def.FieldType)) {
         if (Token.TokenType != tktLeftParenthesis)
-            RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrSymbolExpectedInParseColumnDef);
         ReadNextToken();
         if (Token.TokenType != tktInt)
-            RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrDecimalConstantExpectedInParseColumnDef);
         std::int32_t length = 0;
         const auto [end, error] = std::from_chars(Token.Text.data(), Token.Text.data() + Token.Text.size(), length);
         if (error != std::errc() || end != Token.Text.data() + Token.Text.size())
-            RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrDecimalConstantExpectedInParseColumnDef);
         Def.Length = length;
         ReadNextToken();
         if (Token.TokenType != tktRightParenthesis)
-            RaiseAtToken(30236, CloseOrComma);
+            RaiseAtToken(kErrSymbolExpectedInParseColumnDef2);
         ReadNextToken();
     } else if (IsAutoincAdvancedFieldType(*Def.FieldType) && Token.TokenType == tktLeftParenthesis) {
         ParseAutoincOptions(Def);
@@ -189,12 +185,12 @@ void TKLDDDLTableManipulation::ParseColumnDef(TSQLFieldDef &Def)
     while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis && Token.TokenType != tktNone) {
         // Whatever stands in the option position must be a word.
         if (!InTokenTypes(Token.TokenType, WordTypes))
-            RaiseAtToken(30229, CloseOrComma);
+            RaiseAtToken(kErrSymbolExpectedInParseElements);
         if (IsReservedWord(Token, rwNOT)) {
             if (!ReadNextToken() || Token.TokenType != tktReservedWord)
-                RaiseUnexpectedEnd(30237);
+                RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInParseColumnDef);
             if (!IsReservedWord(Token, rwNULL))
-                RaiseAtToken(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrNullExpectedInParseColumnDef);
             Def.Required = true;
             ReadNextToken();
         } else if (IsReservedWord(Token, rwNULL)) {
@@ -202,13 +198,15 @@ void TKLDDDLTableManipulation::ParseColumnDef(TSQLFieldDef &Def)
             ReadNextToken();
         } else if (IsReservedWord(Token, rwBLOBBLOCKSIZE)) {
             ReadNextToken();
-            Def.BlobBlockSize = static_cast<std::int32_t>(ParseInteger(30292, 30291));
+            Def.BlobBlockSize = static_cast<std::int32_t>(
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2));
         } else if (IsReservedWord(Token, rwBLOBCOMPRESSIONMODE)) {
             ReadNextToken();
-            Def.BlobCompressionMode = static_cast<std::uint8_t>(ParseInteger(30292, 30291));
+            Def.BlobCompressionMode = static_cast<std::uint8_t>(
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2));
         } else if (IsReservedWord(Token, rwBLOBCOMPRESSIONALGORITHM)) {
             if (!ReadNextToken())
-                RaiseUnexpectedEnd(30161);
+                RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInExpectNextToken);
             Def.BlobCompressionAlgorithm = CompressionAlgorithm(Token.Text);
             ReadNextToken();
         } else if (IsReservedWord(Token, rwDEFAULT)) {
@@ -217,7 +215,7 @@ void TKLDDDLTableManipulation::ParseColumnDef(TSQLFieldDef &Def)
             const bool minimum = IsReservedWord(Token, rwMINVALUE);
             ReadNextToken();
             TKLDVariant value;
-            value.SetAsInt64(ParseInteger(30292, 30291));
+            value.SetAsInt64(ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2));
             (minimum ? Def.MinValue : Def.MaxValue) = value;
         } else if (IsReservedWord(Token, rwNOMINVALUE) || IsReservedWord(Token, rwNOMAXVALUE)) {
             (IsReservedWord(Token, rwNOMINVALUE) ? Def.MinValue : Def.MaxValue) = TKLDVariant();
@@ -241,23 +239,27 @@ void TKLDDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef &Def)
     ReadNextToken();
     while (Token.TokenType != tktRightParenthesis) {
         if (Token.TokenType == tktNone)
-            RaiseUnexpectedEnd(30290);
+            RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInParseAutoincOptions);
         if (Token.TokenType == tktComma) {
             ReadNextToken();
             continue;
         }
         if (IsReservedWord(Token, rwINCREMENT)) {
             ReadNextToken();
-            Def.AutoincIncrement = ParseInteger(30292, 30291);
+            Def.AutoincIncrement =
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2);
         } else if (IsReservedWord(Token, rwINITIALVALUE) || IsReservedWord(Token, rwSTARTVALUE)) {
             ReadNextToken();
-            Def.AutoincLastValue = ParseInteger(30292, 30291);
+            Def.AutoincLastValue =
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2);
         } else if (IsReservedWord(Token, rwMINVALUE)) {
             ReadNextToken();
-            Def.AutoincMinValue = ParseInteger(30292, 30291);
+            Def.AutoincMinValue =
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2);
         } else if (IsReservedWord(Token, rwMAXVALUE)) {
             ReadNextToken();
-            Def.AutoincMaxValue = ParseInteger(30292, 30291);
+            Def.AutoincMaxValue =
+                ParseInteger(kErrIntegerExpectedInParseColumnDef, kErrIntegerExpectedInParseColumnDef2);
         } else if (IsReservedWord(Token, rwNOMINVALUE)) {
             Def.AutoincMinValue = 0;
             ReadNextToken();
@@ -271,11 +273,11 @@ void TKLDDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef &Def)
             const TSQLFieldType *type = FindSQLFieldType(Upper(Token.Text));
             const TKLDAdvancedFieldType counter = type ? AutoincCounterType(type->AdvancedFieldType) : aftUnknown;
             if (counter == aftUnknown)
-                RaiseAtToken(30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d");
+                RaiseAtToken(kErrUnsupportedAutoincDataTypeInParseAutoincOptions);
             Def.FieldType = counter;
             ReadNextToken();
         } else {
-            RaiseAtToken(30294, UnexpectedToken);
+            RaiseAtToken(kErrUnexpectedTokenFoundInParseAutoincOptions);
         }
     }
     ReadNextToken();
@@ -352,35 +354,35 @@ void TKLDDDLTableManipulation::ParseIndexElement()
         if (IsReservedWord(Token, rwUNIQUE)) {
             entry.Unique = true;
             if (!ReadNextToken() || Token.TokenType != tktReservedWord)
-                RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrIndexKeywordExpectedInParseIndexElement);
             if (!IsReservedWord(Token, rwINDEX))
-                RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrIndexKeywordExpectedInParseIndexElement2);
         }
         ReadNextToken();
         if (Token.TokenType != tktLeftParenthesis) {
             if (!InTokenTypes(Token.TokenType, WordTypes))
-                RaiseAtToken(30269, "index name expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrIndexNameExpectedInParseIndexElement);
             entry.IndexName = Token.Text;
             ReadNextToken();
         }
     }
     if (Token.TokenType != tktLeftParenthesis)
-        RaiseAtToken(30226, "Token '(' expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrTokenExpectedInParseElements);
     ReadNextToken();
     ParseIndexColumns(entry.IndexFields);
     Indexes.push_back(std::move(entry));
 }
 
-TKLDIndexField TKLDSQLCommand::ParseIndexColumn(int EndErrorCode)
+TKLDIndexField TKLDSQLCommand::ParseIndexColumn(const TKLDNativeError &EndError)
 {
     if (!InTokenTypes(Token.TokenType, WordTypes))
-        RaiseAtToken(30274, FieldNameExpected);
+        RaiseAtToken(kErrFieldNameExpectedInParseIndexColumn);
     TKLDIndexField column;
     column.FieldName = Token.Text;
     ReadNextToken();
     while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
         if (Token.TokenType == tktNone)
-            RaiseUnexpectedEnd(EndErrorCode);
+            RaiseUnexpectedEnd(EndError);
         if (IsReservedWord(Token, rwDESC))
             column.desc = true;
         else if (IsReservedWord(Token, rwASC))
@@ -398,8 +400,8 @@ void TKLDDDLTableManipulation::ParseIndexColumns(std::vector<TKLDIndexField> &Co
 {
     for (;;) {
         if (Token.TokenType == tktNone)
-            RaiseUnexpectedEnd(30333);
-        Columns.push_back(ParseIndexColumn(30333));
+            RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInParseIndexColumns);
+        Columns.push_back(ParseIndexColumn(kErrUnexpectedEndSqlCommandInParseIndexColumns));
         const bool last = Token.TokenType == tktRightParenthesis;
         ReadNextToken();
         if (last)
@@ -516,10 +518,10 @@ void TKLDDDLCreateTable::Parse()
     if (IsReservedWord(Token, rwIF)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwNOT))
-            RaiseTokenExpected(30486, rwNOT);
+            RaiseTokenExpected(kErrTokenExpectedInDDLCreateTableParse, rwNOT);
         ReadNextToken();
         if (!IsReservedWord(Token, rwEXISTS))
-            RaiseTokenExpected(30487, rwEXISTS);
+            RaiseTokenExpected(kErrTokenExpectedInDDLCreateTableParse2, rwEXISTS);
         if (!ReadNextToken())
             throw EKLDException(kErrBlankSqlCommandInDDLCreateTableParse);
         FCreateIfNotExists = true;
@@ -557,7 +559,7 @@ void TKLDDDLDropTable::Parse()
     if (IsReservedWord(Token, rwIF)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwEXISTS))
-            RaiseTokenExpected(30485, rwEXISTS);
+            RaiseTokenExpected(kErrTokenExpectedInDDLDropTableParse, rwEXISTS);
         if (!ReadNextToken())
             throw EKLDException(kErrBlankSqlCommandInDDLDropTableParse);
     }
@@ -610,11 +612,10 @@ void TKLDDDLAlterTable::Parse()
     if (!ReadNextToken())
         throw EKLDException(kErrBlankSqlCommandInDDLAlterTableParse);
     ParseTable();
-    constexpr std::string_view Keyword = "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
     if (Token.TokenType == tktNone)
-        RaiseUnexpectedEnd(30161);
+        RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInExpectNextToken);
     if (Token.TokenType != tktReservedWord)
-        RaiseAtToken(30253, Keyword);
+        RaiseAtToken(kErrAddDropModifyKeywordInDDLAlterTableParse);
     switch (Token.ReservedWord) {
     case rwADD:
     case rwMODIFY:
@@ -624,31 +625,31 @@ void TKLDDDLAlterTable::Parse()
         break;
     case rwDROP:
         AlterType = atDrop;
-        ExpectNextToken(0, 30161, {});
+        ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
         ReadNextToken();
         ParseNameList(DropColumnNamesList);
         break;
     case rwRENAME:
-        ExpectNextToken(0, 30161, {});
+        ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
         if (IsReservedWord(Token, rwTO)) {
             AlterType = atRenameTable;
-            ExpectNextToken(0, 30161, {});
+            ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
             NewTableName = NameOfToken(Token);
             ReadNextToken();
             break;
         }
         AlterType = atRenameColumn;
         if (IsReservedWord(Token, rwCOLUMN))
-            ExpectNextToken(0, 30161, {});
+            ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
         RenameColumnOldNamesList.push_back(Token.Text);
-        ExpectNextToken(0, 30161, {});
+        ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
         if (!IsReservedWord(Token, rwTO))
-            RaiseTokenExpected(30352, rwTO);
-        ExpectNextToken(0, 30161, {});
+            RaiseTokenExpected(kErrTokenExpectedInDDLAlterTableParse, rwTO);
+        ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
         RenameColumnNewNamesList.push_back(Token.Text);
         ReadNextToken();
         break;
-    default: RaiseAtToken(30252, Keyword);
+    default: RaiseAtToken(kErrAddDropModifyKeywordInDDLAlterTableParse2);
     }
 }
 
@@ -662,8 +663,8 @@ void TKLDDDLRenameTable::Parse()
         throw EKLDException(kErrBlankSqlCommandInDDLRenameTableParse);
     ParseTable();
     if (!IsReservedWord(Token, rwTO))
-        RaiseTokenExpected(30355, rwTO);
-    ExpectNextToken(0, 30161, {});
+        RaiseTokenExpected(kErrTokenExpectedInDDLRenameTableParse, rwTO);
+    ExpectNextToken(0, kErrUnexpectedEndSqlCommandInExpectNextToken);
     NewTableName = NameOfToken(Token);
     ReadNextToken();
     AlterType = atRenameTable;

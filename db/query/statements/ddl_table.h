@@ -7,6 +7,7 @@
 #include "db/access/adv_defs.h"
 #include "db/query/statements/sql_command.h"
 #include "db/sql/variant.h"
+#include "db/storage/common/native_errors.h"
 
 #include <optional>
 
@@ -70,7 +71,7 @@ protected:
     void ParseDefault(TSQLFieldDef &Def, bool &ExpressionDefault);
     void ParseIndexElement();
     void ParseIndexColumns(std::vector<TKLDIndexField> &Columns);
-    std::int64_t ParseInteger(int NotIntegerCode, int TooBigCode);
+    std::int64_t ParseInteger(const TKLDNativeError &NotInteger, const TKLDNativeError &TooBig);
     // Nothing may follow the statement (30246).
     void CheckEnd();
 

@@ -139,7 +139,7 @@ bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
     case doLT: return Result == cmprLower;
     case doGE: return Result == cmprEqual || Result == cmprGreater;
     case doLE: return Result == cmprEqual || Result == cmprLower;
-    default: RaiseUnknownOperator(30117, Operator);
+    default: RaiseUnknownOperator(kErrUnknownOperatorInHolds, Operator);
     }
 }
 
@@ -645,7 +645,8 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
             if (!lookup->Bounds[k])
                 SetBitInBuffer(true, keyField->FFieldNo, key.KeyRecordBuffer);
         }
-        lookup->Info = OpenTableIndex(*cursor->TableData(), def.FObjectID, 20058).CreateSearchInfo();
+        lookup->Info =
+            OpenTableIndex(*cursor->TableData(), def.FObjectID, kErrPointerNilInReadChainTable).CreateSearchInfo();
         return lookup;
     }
     return nullptr;

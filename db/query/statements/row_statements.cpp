@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
-constexpr std::string_view TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
-constexpr std::string_view ListSymbolExpected = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
-constexpr std::string_view ValueExpected = "Error parsing parameter '%s' at line %d, column %d";
-
 // The write lock of a change: ltRW tried one at a time, then ltXIRW once.
 constexpr std::int32_t WriteLockTries = 1125;
 constexpr std::uint32_t WriteLockDelayMS = 80;
@@ -51,7 +46,7 @@ bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.
 // between tries so that the session holding the table can finish.
 class TTableWriteLock {
 public:
-    TTableWriteLock(TKLDCursor &Cursor, int LockedCode, bool HoldsTableData) : FCursor(Cursor)
+    TTableWriteLock(TKLDCursor &Cursor, const TKLDNativeError &Locked, bool HoldsTableData) : FCursor(Cursor)
     {
         bool locked = false;
         for (std::int32_t i = 0; i < WriteLockTries && !locked; ++i) {
@@ -65,7 +60,7 @@ public:
             }
         }
         if (!locked)
-            throw EKLDException(LockedCode, "Table is locked");
+            throw EKLDException(Locked);
         FExclusive = FCursor.LockTable(ltXIRW, 1, 0, true);
     }
     TTableWriteLock(const TTableWriteLock &) = delete;
@@ -193,12 +188,12 @@ std::string BlobBytes(const TKLDVariant &Value, TFieldType FieldType)
 
 TKLDSQLRowStatement::~TKLDSQLRowStatement() = default;
 
-void TKLDSQLRowStatement::NextToken(int Code)
+void TKLDSQLRowStatement::NextToken(const TKLDNativeError &EndError)
 {
     const std::int32_t line = Token.LineNum;
     const std::int32_t column = Token.ColumnNum;
     if (!ReadNextToken())
-        throw EKLDException(Code, UnexpectedEnd, {line, column});
+        throw EKLDException(EndError, {line, column});
 }
 
 TToken TKLDSQLRowStatement::TokenNo(std::int32_t No) const
@@ -214,7 +209,7 @@ void TKLDSQLRowStatement::CheckEnd() const
 {
     TToken rest;
     if (LLex->GetCurrentToken(rest))
-        RaiseAtToken(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+        RaiseAtToken(kErrEndSqlCommandExpectedInParseNextCommand, rest);
 }
 
 void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo)
@@ -353,41 +348,39 @@ void TKLDSQLInsert::Parse()
 {
     const TKLDSubqueryParseScope subqueries(*LQuery);
     ReadCurrentToken();
-    NextToken(30205);
+    NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse);
     if (!IsReservedWord(Token, rwINTO))
-        RaiseAtToken(30206, "Token 'INTO' expected, but '%s' found at line %d, column %d");
-    NextToken(30209);
+        RaiseAtToken(kErrTokenIntoExpectedInSQLInsertParse);
+    NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
     if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-        RaiseAtToken(30207, TableNameExpected);
+        RaiseAtToken(kErrTableNameExpectedInSQLInsertParse);
     if (IsReservedWord(Token, rwMEMORY)) {
         IntoMemory = true;
-        NextToken(30209);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
         if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-            RaiseAtToken(30208, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInSQLInsertParse2);
     }
     TableName = NameOfToken(Token);
-    NextToken(30209);
+    NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
     if (Token.TokenType == tktDot) {
-        NextToken(30209);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
         if (!InTokenTypes(Token.TokenType,
                           TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktParameter})))
-            RaiseAtToken(30493, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInSQLInsertParse3);
         DatabaseFileName = std::move(TableName);
         TableName = NameOfToken(Token);
-        NextToken(30209);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
     }
     if (IsReservedWord(Token, rwPASSWORD)) {
-        NextToken(30209);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse2);
         if (!InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
             // What stands there may be the password written without quotes.
             TToken shown = Token;
             shown.Text = "********";
-            RaiseAtToken(30210,
-                         "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d",
-                         shown);
+            RaiseAtToken(kErrQuotedPasswordExpectedInSQLInsertParse, shown);
         }
         Password = TextOfToken(Token);
-        NextToken(30211);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse3);
     }
     if (Token.TokenType == tktLeftParenthesis) {
         TToken next;
@@ -402,18 +395,18 @@ void TKLDSQLInsert::Parse()
             return;
         }
         for (;;) {
-            NextToken(30212);
+            NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse4);
             if (!InTokenTypes(Token.TokenType,
                               TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord})))
-                RaiseAtToken(2156, "Field name expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrFieldNameExpectedInSQLInsertParse);
             FieldNames.push_back(Token.Text);
-            NextToken(30212);
+            NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse4);
             if (Token.TokenType == tktRightParenthesis)
                 break;
             if (Token.TokenType != tktComma)
-                RaiseAtToken(30212, ListSymbolExpected);
+                RaiseAtToken(kErrSymbolExpectedInSQLInsertParse);
         }
-        NextToken(30213);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse5);
     }
     if (IsReservedWord(Token, rwVALUES)) {
         ParseValues();
@@ -422,9 +415,9 @@ void TKLDSQLInsert::Parse()
     }
     const bool parenthesised = Token.TokenType == tktLeftParenthesis;
     if (parenthesised)
-        NextToken(30213);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLInsertParse5);
     if (!IsReservedWord(Token, rwSELECT))
-        RaiseUnexpectedEnd(30213);
+        RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInSQLInsertParse5);
     ParseSelect();
     if (parenthesised && Token.TokenType == tktRightParenthesis)
         ReadNextToken();
@@ -455,7 +448,7 @@ void TKLDSQLInsert::ParseValues()
     };
     do {
         if (const TToken &open = next(); open.TokenType != tktLeftParenthesis)
-            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d", open);
+            RaiseAtToken(kErrSymbolExpectedInParseValues, open);
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
@@ -471,7 +464,7 @@ void TKLDSQLInsert::ParseValues()
             auto value = std::make_unique<TKLDExpression>();
             value->ParseForListedValue(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
-                RaiseAtToken(30357, ValueExpected, TokenNo(start));
+                RaiseAtToken(kErrErrorParsingParameterInParseValues, TokenNo(start));
             row.push_back(std::move(value));
             const TToken *after = LLex->CurrentTokenInPlace();
             if (!after)
@@ -481,7 +474,7 @@ void TKLDSQLInsert::ParseValues()
             if (after->TokenType == tktRightParenthesis)
                 break;
             if (after->TokenType != tktComma)
-                RaiseAtToken(30204, ListSymbolExpected, *after);
+                RaiseAtToken(kErrSymbolExpectedInParseValues2, *after);
         }
         // Every row, not only the first: a short row would fill the wrong columns.
         if (!FieldNames.empty() && FieldNames.size() != row.size())
@@ -822,7 +815,7 @@ void TKLDSQLInsert::InsertFromSelect(TKLDQuery &Query, TKLDTable &Table)
         copy();
         return;
     }
-    const TTableWriteLock lock(cursor, 20224, false);
+    const TTableWriteLock lock(cursor, kErrTableLockedInInsertFromSelect, false);
     InBatch(cursor, copy);
 }
 
@@ -841,7 +834,7 @@ std::string TKLDSQLUpdate::ParseColumn()
     TToken next;
     if (LLex->LookNextToken(next) && next.TokenType == tktDot && SameText(column, TableName)) {
         ReadNextToken();
-        NextToken(30221);
+        NextToken(kErrUnexpectedEndSqlCommandInParseColumn);
         column = Token.Text;
     }
     ReadNextToken();
@@ -856,25 +849,25 @@ void TKLDSQLUpdate::Parse()
     if (!ReadNextToken())
         throw EKLDException(kErrBlankSqlCommandInSQLUpdateParse);
     if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-        RaiseAtToken(30217, TableNameExpected);
+        RaiseAtToken(kErrTableNameExpectedInSQLUpdateParse);
     bool inMemory = false;
     ParseTableName(DatabaseFileName, TableName, inMemory, Password, FTablePseudonym);
     if (!IsReservedWord(Token, rwSET))
-        RaiseAtToken(30220, "Token 'SET' expected, but '%s' found at line %d, column %d");
-    NextToken(30223);
+        RaiseAtToken(kErrTokenSetExpectedInSQLUpdateParse);
+    NextToken(kErrUnexpectedEndSqlCommandInSQLUpdateParse);
     if (Token.TokenType == tktLeftParenthesis) {
         for (;;) {
-            NextToken(30494);
+            NextToken(kErrUnexpectedEndSqlCommandInSQLUpdateParse2);
             FieldNames.push_back(ParseColumn());
             if (Token.TokenType == tktRightParenthesis)
                 break;
             if (Token.TokenType != tktComma)
                 throw EKLDException(kErrTokenExpectedInSQLUpdateParse3, {")", Token.Text, Token.LineNum, Token.ColumnNum});
         }
-        NextToken(30495);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLUpdateParse3);
         if (Token.TokenType != tktString || Token.Text != "=")
             throw EKLDException(kErrTokenExpectedInSQLUpdateParse4, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
-        NextToken(30495);
+        NextToken(kErrUnexpectedEndSqlCommandInSQLUpdateParse3);
         IsFieldValuesSubquery = true;
         FieldValuesSubqueryExpr = std::make_unique<TKLDExpression>();
         FieldValuesSubqueryExpr->ParseForRowSubqueryExpression(&LQuery->ExprDataset(), *LLex);
@@ -884,18 +877,18 @@ void TKLDSQLUpdate::Parse()
             FieldNames.push_back(ParseColumn());
             if (Token.TokenType != tktString || Token.Text != "=")
                 throw EKLDException(kErrTokenExpectedInSQLUpdateParse, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
-            NextToken(30221);
+            NextToken(kErrUnexpectedEndSqlCommandInParseColumn);
             const TToken start = Token;
             auto value = std::make_unique<TKLDExpression>();
             value->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
-                RaiseAtToken(30218, ValueExpected, start);
+                RaiseAtToken(kErrErrorParsingParameterInSQLUpdateParse, start);
             FieldValues.push_back(std::move(value));
             if (!ReadCurrentToken() || IsReservedWord(Token, rwWHERE))
                 break;
             if (Token.TokenType != tktComma)
                 throw EKLDException(kErrTokenExpectedInSQLUpdateParse2, {",", Token.Text, Token.LineNum, Token.ColumnNum});
-            NextToken(30223);
+            NextToken(kErrUnexpectedEndSqlCommandInSQLUpdateParse);
         }
     }
     const bool hasWhere = IsReservedWord(Token, rwWHERE);
@@ -963,7 +956,7 @@ void TKLDSQLUpdate::BuildInternalSelect(const TToken &At, bool HasWhere)
     InternalSelecter = Create<TKLDSQLSelect>(lex, *LQuery);
     TToken rest;
     if (lex.GetCurrentToken(rest))
-        RaiseAtToken(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+        RaiseAtToken(kErrEndSqlCommandExpectedInParseNextCommand, rest);
 }
 
 void TKLDSQLUpdate::ChangeRows(TKLDTable &Result, TKLDTable &Target, const std::vector<std::int32_t> &FieldNos)
@@ -1032,7 +1025,7 @@ void TKLDSQLUpdate::ChangeRowsLocked(TKLDTable &Result, TKLDTable &Target)
     for (int attempt = 1;; ++attempt) {
         RowsAffected = 0;
         {
-            const TTableWriteLock lock(cursor, 20223, true);
+            const TTableWriteLock lock(cursor, kErrTableLockedInChangeRowsLocked, true);
             try {
                 InBatch(*Target.Handle(), [&] { ChangeRows(Result, Target, fieldNos); });
                 return;
@@ -1052,7 +1045,7 @@ TKLDSQLDelete::~TKLDSQLDelete() = default;
 void TKLDSQLDelete::Parse()
 {
     if (!ReadCurrentToken())
-        RaiseUnexpectedEnd(30224);
+        RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInSQLDeleteParse);
     // DELETE FROM ... reads as SELECT * FROM ...
     std::vector<TToken> &tokens = LLex->Commands.at(static_cast<std::size_t>(LLex->CurrentCommandNo)).Tokens;
     TToken select = tokens.front();
@@ -1196,7 +1189,7 @@ void TKLDSQLDelete::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
         if (InTransaction(cursor)) {
             DeleteRows(result, target);
         } else {
-            const TTableWriteLock lock(cursor, 20223, true);
+            const TTableWriteLock lock(cursor, kErrTableLockedInChangeRowsLocked, true);
             InBatch(*target.Handle(), [&] { DeleteRows(result, target); });
         }
     }

@@ -11,6 +11,7 @@
 #include "db/sql/expression.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/storage_session.h"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ protected:
     using TKLDSQLCommand::TKLDSQLCommand;
 
     // Moves to the next token; the command ending there raises Code.
-    void NextToken(int Code);
+    void NextToken(const TKLDNativeError &EndError);
     // Nothing may follow the statement.
     void CheckEnd() const;
     // A copy of token No of the current command (tktNone outside it), for

@@ -42,10 +42,6 @@
 
 namespace {
 
-constexpr const char *TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
-constexpr const char *UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
-constexpr const char *FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
-
 bool IsStar(const TToken &Token) { return Token.TokenType == tktString && Token.Text == "*"; }
 
 bool IsInteger(std::string_view Text)
@@ -184,7 +180,7 @@ bool GroupsNeedCopiedRows(TKLDAO &Source, const TKLDFieldItems &GroupByFields)
 
 } // namespace
 
-std::int64_t TKLDSQLSelect::ParseTopNumber(int Code)
+std::int64_t TKLDSQLSelect::ParseTopNumber(const TKLDNativeError &NotInteger)
 {
     std::int64_t n = 0;
     if (Token.TokenType == tktInt)
@@ -194,7 +190,7 @@ std::int64_t TKLDSQLSelect::ParseTopNumber(int Code)
         n = Token.ParamValue->AsInt64();
     }
     else
-        RaiseAtToken(Code, "Integer expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(NotInteger);
     ReadNextToken();
     return n;
 }
@@ -205,7 +201,7 @@ void TKLDSQLSelect::Parse()
     if (!ReadCurrentToken())
         throw EKLDException(kErrBlankSqlCommandInSQLSelectParse);
     if (!IsReservedWord(Token, rwSELECT))
-        RaiseAtToken(30156, "SQL token expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrSqlTokenExpectedInSQLSelectParse);
     ReadNextToken();
     if (IsReservedWord(Token, rwALL)) {
         ReadNextToken();
@@ -215,22 +211,22 @@ void TKLDSQLSelect::Parse()
     }
     if (IsReservedWord(Token, rwTOP)) {
         ReadNextToken();
-        TopRowCount = ParseTopNumber(30158);
+        TopRowCount = ParseTopNumber(kErrIntegerExpectedInSQLSelectParse);
         if (Token.TokenType == tktComma) {
             ReadNextToken();
-            FirstRowNo = ParseTopNumber(30159);
+            FirstRowNo = ParseTopNumber(kErrIntegerExpectedInSQLSelectParse2);
         }
     }
     ParseSelectList();
     if (IsReservedWord(Token, rwINTO))
         ParseInto();
     if (!IsReservedWord(Token, rwFROM))
-        RaiseAtToken(30184, "Token 'FROM' expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrTokenFromExpectedInSQLSelectParse);
     ReadNextToken();
-    ParseFromItem(30180);
+    ParseFromItem(kErrTableNameExpectedInSQLSelectParse);
     while (Token.TokenType == tktComma) {
         ReadNextToken();
-        ParseFromItem(30181);
+        ParseFromItem(kErrTableNameExpectedInSQLSelectParse2);
     }
     if (IsReservedWord(Token, rwWHERE)) {
         ReadNextToken();
@@ -239,7 +235,7 @@ void TKLDSQLSelect::Parse()
     if (IsReservedWord(Token, rwGROUP)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwBY))
-            RaiseAtToken(30185, "Token 'BY' expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrTokenExpectedInSQLSelectParse);
         ReadNextToken();
         std::unique_ptr<TKLDFields> fields;
         ParseFieldList(fields);
@@ -310,12 +306,12 @@ void TKLDSQLSelect::ParseSelectItem()
     expr->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
     ReadCurrentToken();
     if (expr->IsEmpty())
-        RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d", start);
+        RaiseAtToken(kErrExpressionExpectedInParseSelectItem, start);
     TKLDSelectListItem item;
     if (IsReservedWord(Token, rwAS)) {
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, TokenTypeSet({tktString, tktQuotedString, tktBracketedString})))
-            RaiseAtToken(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrFieldPseudonymExpectedInParseSelectItem);
         item.Pseudonym = Token.Text;
         ReadNextToken();
     } else if (InTokenTypes(Token.TokenType, TokenTypeSet({tktString, tktQuotedString, tktBracketedString})) &&
@@ -373,26 +369,26 @@ void TKLDSQLSelect::ParseInto()
         }
     }
     if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-        RaiseAtToken(30165, TableNameExpected);
+        RaiseAtToken(kErrTableNameExpectedInParseInto);
     IntoTable = NameOfToken(Token);
     ReadNextToken();
     if (Token.TokenType == tktDot) {
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-            RaiseAtToken(30166, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInParseInto2);
         IntoDatabase = std::move(IntoTable);
         IntoTable = NameOfToken(Token);
         ReadNextToken();
     }
 }
 
-void TKLDSQLSelect::ParseFromItem(int NameErrorCode)
+void TKLDSQLSelect::ParseFromItem(const TKLDNativeError &NameError)
 {
     if (!InTokenTypes(Token.TokenType, NameTokenTypes) && Token.TokenType != tktLeftParenthesis)
-        RaiseAtToken(NameErrorCode, TableNameExpected);
+        RaiseAtToken(NameError);
     std::unique_ptr<TKLDTableReference> item = ParseTableReference();
     if (!item)
-        RaiseAtToken(NameErrorCode, TableNameExpected);
+        RaiseAtToken(NameError);
     ParseJoins(*item);
     FromTables.push_back(std::move(item));
 }
@@ -410,7 +406,7 @@ std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference()
         ReadNextToken();
         std::unique_ptr<TKLDTableReference> inner = ParseTableReference();
         if (!inner)
-            RaiseAtToken(30179, FieldNameExpected);
+            RaiseAtToken(kErrFieldNameExpectedInParseTableReference);
         ParseJoins(*inner);
         if (Token.TokenType == tktRightParenthesis)
             ReadNextToken();
@@ -434,38 +430,38 @@ void TKLDSQLSelect::ParseJoins(TKLDTableReference &Item)
     while (true) {
         TKLDJoinType type = ajtInner;
         bool natural = false, any = false;
-        const auto word = [&](TReservedWord W, int Code) {
+        const auto word = [&](TReservedWord W, const TKLDNativeError &Unexpected) {
             if (!IsReservedWord(Token, W))
                 return false;
             ReadNextToken();
             if (Token.TokenType != tktReservedWord)
-                RaiseAtToken(Code, UnexpectedToken);
+                RaiseAtToken(Unexpected);
             any = true;
             return true;
         };
-        if (word(rwCROSS, 30168)) {
+        if (word(rwCROSS, kErrUnexpectedTokenFoundInParseJoins)) {
             type = ajtCross;
         } else {
-            natural = word(rwNATURAL, 30169);
-            if (word(rwLEFT, 30171))
+            natural = word(rwNATURAL, kErrUnexpectedTokenFoundInParseJoins2);
+            if (word(rwLEFT, kErrUnexpectedTokenFoundInParseJoins3))
                 type = ajtLeftOuter;
-            else if (word(rwRIGHT, 30172))
+            else if (word(rwRIGHT, kErrUnexpectedTokenFoundInParseJoins4))
                 type = ajtRightOuter;
-            else if (word(rwFULL, 30173))
+            else if (word(rwFULL, kErrUnexpectedTokenFoundInParseJoins5))
                 type = ajtFullOuter;
             else
-                word(rwINNER, 30170);
-            word(rwOUTER, 30174);
+                word(rwINNER, kErrUnexpectedTokenFoundInParseJoins6);
+            word(rwOUTER, kErrUnexpectedTokenFoundInParseJoins7);
         }
         if (!IsReservedWord(Token, rwJOIN)) {
             if (any)
-                RaiseAtToken(30175, "Token 'JOIN' expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrTokenJoinExpectedInParseJoins);
             return;
         }
         ReadNextToken();
         std::unique_ptr<TKLDTableReference> right = ParseTableReference();
         if (!right)
-            RaiseAtToken(30176, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInParseJoins);
         ParseJoins(*right);
         std::unique_ptr<TKLDExpression> on;
         std::unique_ptr<std::vector<std::string>> usingFields;
@@ -475,7 +471,7 @@ void TKLDSQLSelect::ParseJoins(TKLDTableReference &Item)
         } else if (IsReservedWord(Token, rwUSING)) {
             ReadNextToken();
             if (Token.TokenType != tktLeftParenthesis)
-                RaiseAtToken(30167, "Token '(' expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrTokenExpectedInParseJoins);
             ReadNextToken();
             ParseNameList(usingFields);
             if (Token.TokenType == tktRightParenthesis)
@@ -492,12 +488,12 @@ void TKLDSQLSelect::ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs
     ReadCurrentToken();
     ReadNextToken();
     if (!IsReservedWord(Token, rwBY))
-        RaiseAtToken(30188, "Token 'BY' expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrTokenExpectedInParseOrderByClause);
     ReadNextToken();
     const TTokenTypes starts =
         TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktInt, tktReservedWord, tktParameter});
     if (!InTokenTypes(Token.TokenType, starts))
-        RaiseAtToken(30187, FieldNameExpected);
+        RaiseAtToken(kErrFieldNameExpectedInParseOrderByClause);
     while (true) {
         // Held as the engine holds the names it is matched with.
         TKLDSortSpecification spec;
@@ -506,7 +502,7 @@ void TKLDSQLSelect::ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs
         if (Token.TokenType == tktDot) {
             ReadNextToken();
             if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-                RaiseAtToken(30186, UnexpectedToken);
+                RaiseAtToken(kErrUnexpectedTokenFoundInParseOrderByClause);
             spec.TableName = std::move(spec.ColumnName);
             spec.ColumnName = platform::Utf8ToCp1252(TextOfToken(Token));
             ReadNextToken();
@@ -522,7 +518,7 @@ void TKLDSQLSelect::ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs
             return;
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, starts))
-            RaiseAtToken(30189, UnexpectedToken);
+            RaiseAtToken(kErrUnexpectedTokenFoundInParseOrderByClause2);
     }
 }
 
@@ -999,7 +995,7 @@ void TKLDSQLUnion::ParseSetOptions(bool &All, bool &Corresponding,
         if (IsReservedWord(Token, rwBY)) {
             ReadNextToken();
             if (Token.TokenType != tktLeftParenthesis)
-                RaiseAtToken(30193, "Token '(' expected, but '%s' found at line %d, column %d");
+                RaiseAtToken(kErrTokenExpectedInParseSetOptions);
             ReadNextToken();
             ParseNameList(Columns);
             if (Token.TokenType == tktRightParenthesis)
@@ -1043,7 +1039,7 @@ std::unique_ptr<TKLDQueryExprNode> TKLDSQLUnion::ParsePrimary()
         return inner;
     }
     if (!IsReservedWord(Token, rwSELECT))
-        RaiseAtToken(30194, "Token 'SELECT' expected, but '%s' found at line %d, column %d");
+        RaiseAtToken(kErrTokenSelectExpectedInParsePrimary);
     auto node = std::make_unique<TKLDQueryExprNode>();
     node->SelectCommand = Create<TKLDSQLSelect>(*LLex, *LQuery);
     ReadCurrentToken();

@@ -10,6 +10,7 @@
 
 #include "db/query/operators/ao_join.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/common/native_errors.h"
 
 #include <cstdint>
 #include <memory>
@@ -135,11 +136,11 @@ private:
     void ParseSelectList();
     void ParseSelectItem();
     void ParseInto();
-    void ParseFromItem(int NameErrorCode);
+    void ParseFromItem(const TKLDNativeError &NameError);
     std::unique_ptr<TKLDTableReference> ParseTableReference();
     void ParseJoins(TKLDTableReference &Item);
     std::unique_ptr<TKLDExpression> ParseCondition();
-    std::int64_t ParseTopNumber(int Code);
+    std::int64_t ParseTopNumber(const TKLDNativeError &NotInteger);
     // ORDER BY from the current token (ORDER) into Specs; the union's own
     // ORDER BY is read through one of its specifications, on the same lexer.
     void ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs);

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
-constexpr std::string_view TokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
-constexpr std::string_view FieldNameExpected =
-    "Field name expected, but expression '%s...' found at line %d, column %d";
-constexpr std::string_view UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
-
 constexpr TTokenTypes PlainNameTypes = TokenTypeSet({tktString, tktQuotedString, tktBracketedString});
 constexpr TTokenTypes AliasTypes = TokenTypeSet({tktString, tktBracketedString, tktParameter});
 constexpr TTokenTypes AsAliasTypes =
@@ -65,37 +59,30 @@ bool TKLDSQLCommand::ReadCurrentToken() { return LLex->GetCurrentToken(Token); }
 
 bool TKLDSQLCommand::ReadNextToken() { return LLex->GetNextToken(Token); }
 
-void TKLDSQLCommand::RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg) const
+void TKLDSQLCommand::RaiseAtToken(const TKLDNativeError &Error) const { RaiseAtToken(Error, Token); }
+
+void TKLDSQLCommand::RaiseAtToken(const TKLDNativeError &Error, const TToken &At) const
 {
-    RaiseAtToken(NativeErrorCode, ErrorMsg, Token);
+    throw EKLDException(Error, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
 }
 
-void TKLDSQLCommand::RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg, const TToken &At) const
+void TKLDSQLCommand::RaiseUnexpectedEnd(const TKLDNativeError &Error) const
 {
-    throw EKLDException(NativeErrorCode, ErrorMsg, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
+    throw EKLDException(Error, {Token.LineNum, Token.ColumnNum});
 }
 
-void TKLDSQLCommand::RaiseUnexpectedEnd(int NativeErrorCode) const
+void TKLDSQLCommand::RaiseTokenExpected(const TKLDNativeError &Error, TReservedWord Word) const
 {
-    throw EKLDException(NativeErrorCode, UnexpectedEnd, {Token.LineNum, Token.ColumnNum});
+    throw EKLDException(Error, {ReservedWordText(Word), KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
 }
 
-void TKLDSQLCommand::RaiseTokenExpected(int NativeErrorCode, TReservedWord Word) const
-{
-    throw EKLDException(NativeErrorCode, TokenExpected,
-                        {ReservedWordText(Word), KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
-}
-
-bool TKLDSQLCommand::ExpectNextToken(TTokenTypes TokenTypes, int NativeErrorCode, std::string_view ErrorMsg)
+bool TKLDSQLCommand::ExpectNextToken(TTokenTypes TokenTypes, const TKLDNativeError &Error)
 {
     const TToken last = Token;
-    const bool found = ReadNextToken();
-    if (NativeErrorCode == -1)
-        return found;
-    if (!found)
+    if (!ReadNextToken())
         throw EKLDException(kErrUnexpectedEndSqlCommandInExpectNextToken, {last.LineNum, last.ColumnNum});
     if (TokenTypes != 0 && !InTokenTypes(Token.TokenType, TokenTypes))
-        RaiseAtToken(NativeErrorCode, ErrorMsg);
+        RaiseAtToken(Error);
     return true;
 }
 
@@ -122,16 +109,15 @@ std::string TKLDSQLCommand::TextOfToken(const TToken &ValueToken) const
 void TKLDSQLCommand::ParseTableName(std::string &DatabaseName, std::string &TableName, bool &InMemory,
                                     std::string &Password, std::string &Pseudonym)
 {
-    constexpr std::string_view TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
     ReadCurrentToken();
     if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-        RaiseAtToken(30230, TableNameExpected);
+        RaiseAtToken(kErrTableNameExpectedInParseTableName);
     InMemory = false;
     if (IsReservedWord(Token, rwMEMORY)) {
         InMemory = true;
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-            RaiseAtToken(30231, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInParseTableName2);
     }
     std::string name = NameOfToken(Token);
     ReadNextToken();
@@ -140,7 +126,7 @@ void TKLDSQLCommand::ParseTableName(std::string &DatabaseName, std::string &Tabl
         DatabaseName = std::move(name);
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, NameTokenTypes))
-            RaiseAtToken(30230, TableNameExpected);
+            RaiseAtToken(kErrTableNameExpectedInParseTableName);
         name = NameOfToken(Token);
         ReadNextToken();
     }
@@ -152,9 +138,7 @@ void TKLDSQLCommand::ParseTableName(std::string &DatabaseName, std::string &Tabl
             // What stands there may be the password written without quotes.
             TToken shown = Token;
             shown.Text = "********";
-            RaiseAtToken(30238,
-                         "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d",
-                         shown);
+            RaiseAtToken(kErrQuotedPasswordExpectedInParseTableName, shown);
         }
         Password = TextOfToken(Token);
         ReadNextToken();
@@ -168,7 +152,7 @@ bool TKLDSQLCommand::CheckPseudonym(std::string &Pseudonym)
     if (IsReservedWord(Token, rwAS)) {
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, AsAliasTypes))
-            RaiseAtToken(30177, "Field pseudonym expected, but '%s' found at line %d, column %d");
+            RaiseAtToken(kErrFieldPseudonymExpectedInCheckPseudonym);
     } else if (!InTokenTypes(Token.TokenType, AliasTypes)) {
         return false;
     }
@@ -183,13 +167,13 @@ void TKLDSQLCommand::ParseNameList(std::unique_ptr<std::vector<std::string>> &Li
         List = std::make_unique<std::vector<std::string>>();
     ReadCurrentToken();
     if (!InTokenTypes(Token.TokenType, PlainNameTypes))
-        RaiseAtToken(10408, FieldNameExpected);
+        RaiseAtToken(kErrFieldNameExpectedInParseNameList);
     List->push_back(Token.Text);
     ReadNextToken();
     while (Token.TokenType == tktComma) {
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, PlainNameTypes))
-            RaiseAtToken(10406, UnexpectedToken);
+            RaiseAtToken(kErrUnexpectedTokenFoundInParseNameList);
         List->push_back(Token.Text);
         ReadNextToken();
     }
@@ -199,14 +183,14 @@ void TKLDSQLCommand::ParseFieldList(std::unique_ptr<TKLDFields> &Fields)
 {
     if (!Fields)
         Fields = std::make_unique<TKLDFields>();
-    int code = 10409;
+    const TKLDNativeError *notAField = &kErrFieldNameExpectedInParseFieldList;
     for (;;) {
         ReadCurrentToken();
         const TToken start = Token;
         TKLDExpression expr;
         expr.ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
         if (expr.IsEmpty() || !expr.IsField())
-            RaiseAtToken(code, FieldNameExpected, start);
+            RaiseAtToken(*notAField, start);
         TKLDFieldRef ref;
         expr.GetFieldInfo(ref.TableName, ref.FieldName);
         Fields->push_back(std::move(ref));
@@ -216,8 +200,8 @@ void TKLDSQLCommand::ParseFieldList(std::unique_ptr<TKLDFields> &Fields)
         ReadNextToken();
         if (!InTokenTypes(Token.TokenType, TokenTypeSet({tktString, tktQuotedString, tktBracketedString,
                                                          tktReservedWord})))
-            RaiseAtToken(10410, UnexpectedToken);
-        code = 10411;
+            RaiseAtToken(kErrUnexpectedTokenFoundInParseFieldList);
+        notAField = &kErrFieldNameExpectedInParseFieldList2;
     }
 }
 

@@ -8,6 +8,7 @@
 // through so that it never disturbs the application's own.
 
 #include "db/sql/lexer.h"
+#include "db/storage/common/native_errors.h"
 
 #include <cstdint>
 #include <memory>
@@ -112,14 +113,14 @@ protected:
     // last token read; with TokenTypes not empty, a token of another type
     // raises NativeErrorCode with ErrorMsg (token text, line, column).
     // NativeErrorCode -1 checks nothing.
-    bool ExpectNextToken(TTokenTypes TokenTypes, int NativeErrorCode, std::string_view ErrorMsg);
+    bool ExpectNextToken(TTokenTypes TokenTypes, const TKLDNativeError &Error);
     // Raises NativeErrorCode with ErrorMsg formatted with Token's text, line and column.
-    [[noreturn]] void RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg) const;
-    [[noreturn]] void RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg, const TToken &At) const;
+    [[noreturn]] void RaiseAtToken(const TKLDNativeError &Error) const;
+    [[noreturn]] void RaiseAtToken(const TKLDNativeError &Error, const TToken &At) const;
     // "Unexpected end of SQL command found at line %d, column %d" at Token.
-    [[noreturn]] void RaiseUnexpectedEnd(int NativeErrorCode) const;
+    [[noreturn]] void RaiseUnexpectedEnd(const TKLDNativeError &Error) const;
     // "Token '%s' expected, but '%s' found ...": Word expected at Token.
-    [[noreturn]] void RaiseTokenExpected(int NativeErrorCode, TReservedWord Word) const;
+    [[noreturn]] void RaiseTokenExpected(const TKLDNativeError &Error, TReservedWord Word) const;
 
     // The table-name syntax, from the current token; reading moves past it.
     void ParseTableName(std::string &DatabaseName, std::string &TableName, bool &InMemory,
@@ -134,7 +135,7 @@ protected:
     // name at the current token, then DESC, ASC, NOCASE or CASE up to the ","
     // or ")" after it; the end of the command raises EndErrorCode. Defined
     // beside the table statements that own TKLDIndexField.
-    TKLDIndexField ParseIndexColumn(int EndErrorCode);
+    TKLDIndexField ParseIndexColumn(const TKLDNativeError &EndError);
     // The text a name token stands for: a parameter's value, checked to be a
     // name and never taken as SQL text, or the token's own text.
     std::string NameOfToken(const TToken &NameToken) const;

@@ -21,11 +21,11 @@ void TKLDSQLStartTransaction::Parse()
     if (!ReadCurrentToken())
         throw EKLDException(kErrBlankSqlCommandInSQLStartTransactionParse);
     if (!IsReservedWord(Token, rwSTART))
-        RaiseTokenExpected(30458, rwSTART);
+        RaiseTokenExpected(kErrTokenExpectedInSQLStartTransactionParse, rwSTART);
     if (!ReadNextToken())
-        RaiseUnexpectedEnd(30459);
+        RaiseUnexpectedEnd(kErrUnexpectedEndSqlCommandInSQLStartTransactionParse);
     if (!IsReservedWord(Token, rwTRANSACTION))
-        RaiseTokenExpected(30460, rwTRANSACTION);
+        RaiseTokenExpected(kErrTokenExpectedInSQLStartTransactionParse2, rwTRANSACTION);
     ReadNextToken();
 }
 
@@ -39,7 +39,7 @@ void TKLDSQLCommit::Parse()
     if (!ReadCurrentToken())
         throw EKLDException(kErrBlankSqlCommandInSQLCommitParse);
     if (!IsReservedWord(Token, rwCOMMIT))
-        RaiseTokenExpected(30462, rwCOMMIT);
+        RaiseTokenExpected(kErrTokenExpectedInSQLCommitParse, rwCOMMIT);
     while (ReadNextToken())
         if (IsReservedWord(Token, rwFLUSH))
             FFlush = true;
@@ -55,7 +55,7 @@ void TKLDSQLRollback::Parse()
     if (!ReadCurrentToken())
         throw EKLDException(kErrBlankSqlCommandInSQLRollbackParse);
     if (!IsReservedWord(Token, rwROLLBACK))
-        RaiseTokenExpected(30464, rwROLLBACK);
+        RaiseTokenExpected(kErrTokenExpectedInSQLRollbackParse, rwROLLBACK);
 }
 
 void TKLDSQLRollback::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)

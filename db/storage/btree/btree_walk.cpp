@@ -4,7 +4,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(int Code, const char *Message) { throw EKLDException(Code, Message); }
+[[noreturn]] void Fail(const TKLDNativeError &Error) { throw EKLDException(Error); }
 
 } // namespace
 
@@ -12,7 +12,7 @@ bool KLDBTreeMoveNext(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
                       std::int32_t SessionID, TKLDKeyPath &Path, TKLDBTreeWalkErrors Errors)
 {
     if (Path.Count == 0)
-        Fail(Errors.EmptyPath, "Index error: invalid position");
+        Fail(Errors.EmptyPath);
     std::int32_t level = Path.Count - 1;
     while (level >= 0 && Path.Item(level).EntryNo >= Path.Item(level).EntryCount - 1)
         --level;
@@ -28,7 +28,7 @@ bool KLDBTreeMoveNext(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
             right = page->RightPageNo();
         }
         if (right == -1)
-            Fail(Errors.NoNeighbour, "Index error: invalid page number");
+            Fail(Errors.NoNeighbour);
         TKLDBTreePageRef next = TKLDBTreePage::GetIndexPage(PageManager, KeyRef, SessionID, right);
         item = {right, 0, next->EntryCount()};
     }
@@ -39,7 +39,7 @@ bool KLDBTreeMovePrior(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
                        std::int32_t SessionID, TKLDKeyPath &Path, TKLDBTreeWalkErrors Errors)
 {
     if (Path.Count == 0)
-        Fail(Errors.EmptyPath, "Index error: invalid position");
+        Fail(Errors.EmptyPath);
     std::int32_t level = Path.Count - 1;
     while (level >= 0 && Path.Item(level).EntryNo < 1)
         --level;
@@ -55,18 +55,17 @@ bool KLDBTreeMovePrior(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
             left = page->LeftPageNo();
         }
         if (left == -1)
-            Fail(Errors.NoNeighbour, "Index error: invalid page number");
+            Fail(Errors.NoNeighbour);
         TKLDBTreePageRef prior = TKLDBTreePage::GetIndexPage(PageManager, KeyRef, SessionID, left);
         item = {left, prior->EntryCount() - 1, prior->EntryCount()};
     }
     return true;
 }
 
-TKLDBTreePageRef KLDBTreeOpenLeaf(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
-                                  std::int32_t SessionID, const TKLDKeyPath &Path,
-                                  int EmptyPathError)
+TKLDBTreePageRef KLDBTreeOpenLeaf(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef, std::int32_t SessionID,
+                                  const TKLDKeyPath &Path, const TKLDNativeError &EmptyPathError)
 {
     if (Path.Count == 0)
-        Fail(EmptyPathError, "Index error: invalid position");
+        Fail(EmptyPathError);
     return TKLDBTreePage::GetIndexPage(PageManager, KeyRef, SessionID, Path.Last().PageNo);
 }

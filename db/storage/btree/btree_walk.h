@@ -4,14 +4,15 @@
 // the entry counts recorded in the path tell where a page ends.
 
 #include "db/storage/btree/btree_page.h"
+#include "db/storage/common/native_errors.h"
 
 #include <cstdint>
 
-// The native error codes of the place that moves: an empty path, a missing
-// neighbour.
+// The errors of the place that moves: an empty path ("Index error: invalid
+// position"), a missing neighbour ("Index error: invalid page number").
 struct TKLDBTreeWalkErrors {
-    int EmptyPath;
-    int NoNeighbour;
+    const TKLDNativeError &EmptyPath;
+    const TKLDNativeError &NoNeighbour;
 };
 
 // False at the end of the tree, the path unchanged.
@@ -21,6 +22,5 @@ bool KLDBTreeMovePrior(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
                        std::int32_t SessionID, TKLDKeyPath &Path, TKLDBTreeWalkErrors Errors);
 
 // The leaf page of the path's last item; EmptyPathError for an empty path.
-TKLDBTreePageRef KLDBTreeOpenLeaf(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef,
-                                  std::int32_t SessionID, const TKLDKeyPath &Path,
-                                  int EmptyPathError);
+TKLDBTreePageRef KLDBTreeOpenLeaf(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef, std::int32_t SessionID,
+                                  const TKLDKeyPath &Path, const TKLDNativeError &EmptyPathError);

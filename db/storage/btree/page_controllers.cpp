@@ -11,9 +11,9 @@ namespace {
 // References are at most a record id; node references are page numbers.
 using TReferenceBuffer = std::array<std::uint8_t, 8>;
 
-[[noreturn]] void IntegrityError(int Code, std::int32_t PageNo, std::int32_t EntryNo)
+[[noreturn]] void IntegrityError(const TKLDNativeError &Error, std::int32_t PageNo, std::int32_t EntryNo)
 {
-    throw EKLDException(Code, "Index integrity error. PageNo=%d EntryNo=%d", {PageNo, EntryNo});
+    throw EKLDException(Error, {PageNo, EntryNo});
 }
 
 } // namespace
@@ -402,7 +402,7 @@ void TKLDBTreeLeafController::CheckIntegrity(std::int32_t SessionID, TKLDKeyPath
         if (c > 0 || (c == 0 && untruncated &&
                       TKLDBTreeKeyRef::CompareReferences(GetPReference(i), GetPReference(i + 1),
                                                          keyRef.FReferenceSize) >= 0))
-            IntegrityError(20028, FPage->GetPageNo(), i);
+            IntegrityError(kErrIndexIntegrityErrorInCompareReferences, FPage->GetPageNo(), i);
     }
 }
 
@@ -788,17 +788,17 @@ void TKLDBTreeNodeController::CheckIntegrity(std::int32_t SessionID, TKLDKeyPath
     };
     for (std::int32_t i = 1; i + 1 < n; ++i) {
         if (compare(node.GetPKey(i), node.GetPKey(i + 1)) > 0)
-            IntegrityError(20029, pageNo, i);
+            IntegrityError(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity, pageNo, i);
         OpenChild(SessionID, i - 1)->GetLastEntry(SessionID, lastKey.get(), lastRef.data());
         if (compare(lastKey.get(), node.GetPKey(i)) > 0)
-            IntegrityError(20030, pageNo, i);
+            IntegrityError(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity2, pageNo, i);
         OpenChild(SessionID, i + 1)->GetFirstEntry(SessionID, firstKey.get(), firstRef.data());
         if (compare(firstKey.get(), node.GetPKey(i + 1)) < 0)
-            IntegrityError(20031, pageNo, i);
+            IntegrityError(kErrIndexIntegrityErrorInBTreeNodeControllerCheckIntegrity3, pageNo, i);
         if (untruncated && compare(lastKey.get(), firstKey.get()) == 0 &&
             TKLDBTreeKeyRef::CompareReferences(lastRef.data(), firstRef.data(),
                                                keyRef.FReferenceSize) >= 0)
-            IntegrityError(20194, pageNo, i);
+            IntegrityError(kErrIndexIntegrityErrorInCompareReferences2, pageNo, i);
     }
 }
 

@@ -10,10 +10,7 @@
 
 namespace {
 
-[[noreturn]] void InvalidPageNumber(int Code)
-{
-    throw EKLDException(Code, "Index error: invalid page number");
-}
+[[noreturn]] void InvalidPageNumber(const TKLDNativeError &Error) { throw EKLDException(Error); }
 
 const std::uint8_t *Bytes(const void *p) { return static_cast<const std::uint8_t *>(p); }
 
@@ -55,7 +52,7 @@ void TKLDBTreePageIndex::EmptyIndex(std::int32_t SessionID)
 bool TKLDBTreePageIndex::GetFirstPosition(std::int32_t SessionID, TKLDKeyPath &Path)
 {
     if (FRootPageNo == -1)
-        InvalidPageNumber(20115);
+        InvalidPageNumber(kErrInvalidPageNumberInBTreePageIndexGetFirstPosition);
     Path.Clear();
     return TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->GetFirstPosition(SessionID, Path);
@@ -64,7 +61,7 @@ bool TKLDBTreePageIndex::GetFirstPosition(std::int32_t SessionID, TKLDKeyPath &P
 bool TKLDBTreePageIndex::GetLastPosition(std::int32_t SessionID, TKLDKeyPath &Path)
 {
     if (FRootPageNo == -1)
-        InvalidPageNumber(20116);
+        InvalidPageNumber(kErrInvalidPageNumberInBTreePageIndexGetLastPosition);
     Path.Clear();
     return TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->GetLastPosition(SessionID, Path);
@@ -72,18 +69,20 @@ bool TKLDBTreePageIndex::GetLastPosition(std::int32_t SessionID, TKLDKeyPath &Pa
 
 bool TKLDBTreePageIndex::MoveNext(std::int32_t SessionID, TKLDKeyPath &Path)
 {
-    return KLDBTreeMoveNext(*LPageManager, FKeyRef, SessionID, Path, {20099, 20100});
+    return KLDBTreeMoveNext(*LPageManager, FKeyRef, SessionID, Path,
+                            {kErrInvalidPositionInPageIndexMoveNext, kErrInvalidPageNumberInPageIndexMoveNext});
 }
 
 bool TKLDBTreePageIndex::MovePrior(std::int32_t SessionID, TKLDKeyPath &Path)
 {
-    return KLDBTreeMovePrior(*LPageManager, FKeyRef, SessionID, Path, {20101, 20102});
+    return KLDBTreeMovePrior(*LPageManager, FKeyRef, SessionID, Path,
+                             {kErrInvalidPositionInPageIndexMovePrior, kErrInvalidPageNumberInPageIndexMovePrior});
 }
 
 bool TKLDBTreePageIndex::FindPage(std::int32_t SessionID, std::int32_t PageNo, TKLDKeyPath &Path)
 {
     if (FRootPageNo == -1)
-        InvalidPageNumber(20117);
+        InvalidPageNumber(kErrInvalidPageNumberInFindPage);
     Path.Clear();
     return TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->FindByCondition(SessionID, true, Bytes(&PageNo), scEqual, Path);
@@ -91,7 +90,7 @@ bool TKLDBTreePageIndex::FindPage(std::int32_t SessionID, std::int32_t PageNo, T
 
 std::int32_t TKLDBTreePageIndex::GetCount(std::int32_t SessionID, const TKLDKeyPath &Path)
 {
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, 20107);
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, kErrInvalidPositionInGetCount);
     std::uint16_t count;
     std::memcpy(&count, leaf->GetPReference(Path.Last().EntryNo), sizeof count);
     return count;
@@ -100,7 +99,7 @@ std::int32_t TKLDBTreePageIndex::GetCount(std::int32_t SessionID, const TKLDKeyP
 void TKLDBTreePageIndex::SetCount(std::int32_t SessionID, const TKLDKeyPath &Path,
                                   std::int32_t Count)
 {
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, 20108);
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, kErrInvalidPositionInSetCount);
     const auto count = static_cast<std::uint16_t>(Count);
     leaf->UpdateReference(Path.Last().EntryNo, Bytes(&count));
     leaf->SetIsDirty(true);
@@ -108,7 +107,7 @@ void TKLDBTreePageIndex::SetCount(std::int32_t SessionID, const TKLDKeyPath &Pat
 
 std::int32_t TKLDBTreePageIndex::GetPageNo(std::int32_t SessionID, const TKLDKeyPath &Path)
 {
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, 20103);
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, Path, kErrInvalidPositionInGetPageNo);
     std::int32_t pageNo;
     std::memcpy(&pageNo, leaf->GetPKey(Path.Last().EntryNo), sizeof pageNo);
     return pageNo;
@@ -209,7 +208,7 @@ TKLDBTreePageRef TKLDBTreePageIndex::OpenLastLeaf(std::int32_t SessionID)
     TKLDKeyPath path;
     if (!GetLastPosition(SessionID, path))
         return nullptr;
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, kErrInvalidPositionInGetCount);
     if (const std::int32_t last = leaf->EntryCount() - 1; last >= 0)
         RememberPosition(SessionID, leaf->GetPageNo(), last, PageNoAt(*leaf, last), true);
     return leaf;
@@ -298,7 +297,7 @@ bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t A
     }
     TKLDKeyPath path;
     GetFirstPosition(SessionID, path);
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, kErrInvalidPositionInGetCount);
     const std::int32_t n = leaf->EntryCount();
     if (n == 0)
         return false;
@@ -320,7 +319,7 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
                                    std::int32_t Amount, THeldEntry *Held)
 {
     if (FRootPageNo == -1)
-        InvalidPageNumber(20118);
+        InvalidPageNumber(kErrInvalidPageNumberInAddAmount);
     std::int32_t entry = -1;
     TKLDBTreePageRef leaf = OpenFillingLeaf(SessionID, PageNo);
     if (leaf) {
@@ -354,7 +353,7 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
             return;
         }
         // The count is read and rewritten on the one leaf the search ended on.
-        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, kErrInvalidPositionInGetCount);
         entry = path.Last().EntryNo;
         RememberPosition(SessionID, leaf->GetPageNo(), entry, PageNo, leaf->RightPageNo() == -1);
     }
@@ -401,7 +400,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
         TKLDKeyPath path;
         if (!FindPage(SessionID, PageNo, path))
             throw EKLDException(kErrInvalidPageNumberInBTreePageIndexRemoveAmount2);
-        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, kErrInvalidPositionInGetCount);
         entry = path.Last().EntryNo;
         RememberPosition(SessionID, leaf->GetPageNo(), entry, PageNo, leaf->RightPageNo() == -1);
     }

@@ -25,7 +25,7 @@ namespace {
 
 const std::uint8_t *Bytes(const void *p) { return static_cast<const std::uint8_t *>(p); }
 
-[[noreturn]] void InvalidPageNumber(int Code) { throw EKLDException(Code, "Invalid page number"); }
+[[noreturn]] void InvalidPageNumber(const TKLDNativeError &Error) { throw EKLDException(Error); }
 
 // Restricts comparisons to the leading columns (and texts to a prefix) for
 // the time of one search.
@@ -164,7 +164,7 @@ void TKLDBTreeRecordIndex::BuildKeyRef()
     FKeyRef.FReferenceSize = sizeof(TKLDPageItemID);
 }
 
-TKLDBTreePageRef TKLDBTreeRecordIndex::Root(std::int32_t SessionID, int NoRootError) const
+TKLDBTreePageRef TKLDBTreeRecordIndex::Root(std::int32_t SessionID, const TKLDNativeError &NoRootError) const
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
@@ -206,7 +206,7 @@ void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 {
     ForgetFoundPositions();
     FLastLeaf = {};
-    Root(SessionID, 20119)->FreeAllPages(SessionID, false);
+    Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexDropIndex)->FreeAllPages(SessionID, false);
     FIndexDef->FRootPageNo = -1;
 }
 
@@ -214,7 +214,7 @@ void TKLDBTreeRecordIndex::EmptyIndex(std::int32_t SessionID)
 {
     ForgetFoundPositions();
     FLastLeaf = {};
-    TKLDBTreePageRef root = Root(SessionID, 20120);
+    TKLDBTreePageRef root = Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexEmptyIndex);
     root->FreeAllPages(SessionID, true);
     root->InitAsRoot();
     root->SetIsDirty(true);
@@ -229,19 +229,19 @@ void TKLDBTreeRecordIndex::RebuildTemporaryIndex(TKLDStorageCursor &Cursor)
 void TKLDBTreeRecordIndex::CheckIntegrity(std::int32_t SessionID)
 {
     TKLDKeyPath path;
-    Root(SessionID, 20123)->CheckIntegrity(SessionID, path);
+    Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexCheckIntegrity)->CheckIntegrity(SessionID, path);
 }
 
 // ---------------------------------------------------------------------------
 // Moving along the index
 
-bool TKLDBTreeRecordIndex::FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError)
+bool TKLDBTreeRecordIndex::FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, const TKLDNativeError &NoRootError)
 {
     Path.Clear();
     return Root(SessionID, NoRootError)->GetFirstPosition(SessionID, Path);
 }
 
-bool TKLDBTreeRecordIndex::LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError)
+bool TKLDBTreeRecordIndex::LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, const TKLDNativeError &NoRootError)
 {
     Path.Clear();
     return Root(SessionID, NoRootError)->GetLastPosition(SessionID, Path);
@@ -249,12 +249,14 @@ bool TKLDBTreeRecordIndex::LastPosition(std::int32_t SessionID, TKLDKeyPath &Pat
 
 bool TKLDBTreeRecordIndex::MoveNext(std::int32_t SessionID, TKLDKeyPath &Path)
 {
-    return KLDBTreeMoveNext(PageManager(), FKeyRef, SessionID, Path, {20069, 20070});
+    return KLDBTreeMoveNext(PageManager(), FKeyRef, SessionID, Path,
+                            {kErrInvalidPositionInRecordIndexMove, kErrInvalidPageNumberInRecordIndexMoveNext});
 }
 
 bool TKLDBTreeRecordIndex::MovePrior(std::int32_t SessionID, TKLDKeyPath &Path)
 {
-    return KLDBTreeMovePrior(PageManager(), FKeyRef, SessionID, Path, {20069, 20071});
+    return KLDBTreeMovePrior(PageManager(), FKeyRef, SessionID, Path,
+                             {kErrInvalidPositionInRecordIndexMove, kErrInvalidPageNumberInRecordIndexMovePrior});
 }
 
 TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TKLDKeyPath &Path)
@@ -271,7 +273,8 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
     }
     k.PageNo = -1;
     {
-        TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, Path, 20068);
+        TKLDBTreePageRef leaf =
+            KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, Path, kErrIndexErrorInGetRecordIDByIndexPosition);
         std::memcpy(&id, leaf->GetPReference(Path.Last().EntryNo), sizeof id);
         const TKLDPage *page = leaf->Page();
         k = {SessionID,
@@ -289,9 +292,8 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
     return id;
 }
 
-bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
-                                           const TKLDScanSearchCondition &Condition,
-                                           bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
+bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
+                                           bool PartialCompare, TKLDKeyPath &Path, const TKLDNativeError &NoRootError,
                                            FoundPositionUse Use, std::optional<TKLDPageItemID> *FoundRecordID,
                                            bool TryNearby)
 {
@@ -633,10 +635,12 @@ void TKLDBTreeRecordIndex::GetRecordBuffer(std::int32_t SessionID,
     if (NavigationInfo.FirstPosition) {
         // The first row is the next one after the beginning.
         path = &own.emplace();
-        moved = mode == grmNext && FirstPosition(SessionID, *path, 20121);
+        moved =
+            mode == grmNext && FirstPosition(SessionID, *path, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer);
     } else if (NavigationInfo.LastPosition) {
         path = &own.emplace();
-        moved = mode == grmPrior && LastPosition(SessionID, *path, 20122);
+        moved =
+            mode == grmPrior && LastPosition(SessionID, *path, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer2);
     } else {
         const bool cached = IndexPositionCache &&
                             IndexPositionCache->IsValidFor(FIndexDef->FObjectID, NavigationInfo.RecordID, TableState);
@@ -669,7 +673,7 @@ void TKLDBTreeRecordIndex::GetClosestRecordBuffer(std::int32_t SessionID,
                                                   TKLDIndexPositionCache *IndexPositionCache,
                                                   std::int32_t TableState)
 {
-    TKLDBTreePageRef root = Root(SessionID, 20293);
+    TKLDBTreePageRef root = Root(SessionID, kErrInvalidPageNumberInGetClosestRecordBuffer);
     const bool next = NavigationInfo.GetRecordMode == grmNext;
     const ShortKeyOf key(FKeyRef, NavigationInfo.RecordBuffer);
     TKLDKeyPath path;
@@ -687,7 +691,7 @@ bool TKLDBTreeRecordIndex::GetIndexPosition(std::int32_t SessionID, const TKLDPa
                                             const std::uint8_t *RecordBuffer,
                                             TKLDKeyPath *IndexPosition)
 {
-    TKLDBTreePageRef root = Root(SessionID, 20124);
+    TKLDBTreePageRef root = Root(SessionID, kErrInvalidPageNumberInGetIndexPosition);
     IndexPosition->Clear();
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     return root->FindEntry(SessionID, key.get(), Bytes(&RecordID), *IndexPosition);
@@ -731,7 +735,7 @@ std::int64_t TKLDBTreeRecordIndex::GetRecNoByRecordID(std::int32_t SessionID,
 TKLDPageItemID TKLDBTreeRecordIndex::GetRecordIDByRecNo(std::int32_t SessionID, std::int64_t RecNo)
 {
     TKLDKeyPath path;
-    if (!FirstPosition(SessionID, path, 20121))
+    if (!FirstPosition(SessionID, path, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer))
         throw EKLDException(kErrCannotRetrieveRecordFromIndex);
     std::int64_t before = 0;
     for (std::int32_t no = path.Last().PageNo; no != -1;) {
@@ -752,7 +756,7 @@ void TKLDBTreeRecordIndex::GetRecordIDByIndexPosition(std::int32_t SessionID,
                                                       const TKLDKeyPath &IndexPos,
                                                       TKLDPageItemID &RecordID)
 {
-    TKLDBTreePageRef page = Root(SessionID, 20123);
+    TKLDBTreePageRef page = Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexCheckIntegrity);
     for (std::int32_t k = 0; k < IndexPos.Count; ++k) {
         const std::int32_t e = IndexPos.Item(k).EntryNo;
         if (page->IsLeaf()) {
@@ -780,7 +784,7 @@ void TKLDBTreeRecordIndex::ApplyDistinctToRecordBitmap(std::int32_t SessionID,
         throw EKLDException(kErrPointerNilInApplyDistinctToRecordBitmap);
     const TCompareScope scope(FKeyRef, DistinctFieldCount);
     TKLDKeyPath path;
-    if (!FirstPosition(SessionID, path, 20121))
+    if (!FirstPosition(SessionID, path, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer))
         return;
     TKLDKeyBuffer kept = FKeyRef.AllocShortKeyBuffer();
     TKLDPageItemID keptID{};
@@ -830,9 +834,9 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     std::optional<TKLDPageItemID> foundID;
     if (Restart || !SearchInfo->Started) {
         if (StartScanCondition) {
-            if (!FindByCondition(SessionID, GoForward, *StartScanCondition, StartScanCondition->PartialCompare,
-                                 current, 20121, fpReuse, Restart ? &foundID : nullptr,
-                                 !SearchInfo->NearbyTried))
+            if (!FindByCondition(SessionID, GoForward, *StartScanCondition, StartScanCondition->PartialCompare, current,
+                                 kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer, fpReuse,
+                                 Restart ? &foundID : nullptr, !SearchInfo->NearbyTried))
                 return false;
             if (!Restart) {
                 TKLDKeyPath row;
@@ -847,8 +851,9 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
                 }
             }
         } else if (Restart) {
-            if (!(GoForward ? FirstPosition(SessionID, current, 20121)
-                            : LastPosition(SessionID, current, 20122)))
+            if (!(GoForward
+                      ? FirstPosition(SessionID, current, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer)
+                      : LastPosition(SessionID, current, kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer2)))
                 return false;
         } else if (!GetIndexPosition(SessionID, RecordID, RecordBuffer, &current)) {
             return false;
@@ -863,8 +868,8 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
         if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
             // The entry just found is the only one of its key.
             endPath.Assign(current);
-        } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                                    endPath, 20122, fpReuse)) {
+        } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare, endPath,
+                                    kErrInvalidPageNumberInBTreeRecordIndexGetRecordBuffer2, fpReuse)) {
             return false;
         }
         SearchInfo->EndPosition.emplace().Assign(endPath);
@@ -972,9 +977,11 @@ std::int64_t TKLDBTreeRecordIndex::GetApproxRangeRecordCount(
         given.KeyFieldCount != lower.KeyFieldCount ? widened : given;
     TKLDKeyPath from, to;
     // The scan that follows the estimate starts and stops at these ends.
-    if (!FindByCondition(SessionID, true, lower, false, from, 20125, fpRemember))
+    if (!FindByCondition(SessionID, true, lower, false, from, kErrInvalidPageNumberInGetApproxRangeRecordCount,
+                         fpRemember))
         return 0;
-    if (!FindByCondition(SessionID, false, upper, false, to, 20125, fpRemember))
+    if (!FindByCondition(SessionID, false, upper, false, to, kErrInvalidPageNumberInGetApproxRangeRecordCount,
+                         fpRemember))
         return 0;
     const double span = (to.GetApproxRecNoInPercents() - from.GetApproxRecNoInPercents()) *
                         static_cast<double>(TableRecordCount);
@@ -1001,7 +1008,8 @@ bool TKLDBTreeRecordIndex::CanInsertRecord(std::int32_t SessionID, const std::ui
             return true;
     }
     TKLDKeyPath path;
-    return !Root(SessionID, 20126)->FindByCondition(SessionID, true, key.get(), scEqual, path);
+    return !Root(SessionID, kErrInvalidPageNumberInCanInsertRecord)
+                ->FindByCondition(SessionID, true, key.get(), scEqual, path);
 }
 
 bool TKLDBTreeRecordIndex::SameFullKeys(const std::uint8_t *Buffer1, const std::uint8_t *Buffer2)
@@ -1058,9 +1066,10 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
     }
     FLastLeaf = {};
     TKLDKeyPath path;
-    if (!LastPosition(SessionID, path, 20127))
+    if (!LastPosition(SessionID, path, kErrInvalidPageNumberInBTreeRecordIndexOpenLastLeaf))
         return nullptr;
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, path, 20127);
+    TKLDBTreePageRef leaf =
+        KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, path, kErrInvalidPositionInBTreeRecordIndexOpenLastLeaf);
     FLastLeaf = {TKLDPageEpochMark::Now(pm, SessionID), root, leaf->GetPageNo()};
     return leaf;
 }
@@ -1078,20 +1087,20 @@ void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_
         NoteLastEntry(SessionID, *last);
         return;
     }
-    TKLDBTreePageRef root = Root(SessionID, 20127);
+    TKLDBTreePageRef root = Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexOpenLastLeaf);
     TKLDKeyPath path;
     root->InsertLeafEntry(SessionID, key.get(), Bytes(&RecordID), path);
 }
 
 void TKLDBTreeRecordIndex::DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
-                                       const TKLDPageItemID &RecordID, int NotFoundError)
+                                       const TKLDPageItemID &RecordID, const TKLDNativeError &NotFoundError)
 {
     ForgetFoundPositions();
-    TKLDBTreePageRef root = Root(SessionID, 20127);
+    TKLDBTreePageRef root = Root(SessionID, kErrInvalidPageNumberInBTreeRecordIndexOpenLastLeaf);
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     TKLDKeyPath path;
     if (!root->DeleteLeafEntry(SessionID, key.get(), Bytes(&RecordID), path))
-        throw EKLDException(NotFoundError, "Index error: cannot delete entry. Entry not found");
+        throw EKLDException(NotFoundError);
 }
 
 void TKLDBTreeRecordIndex::InsertRecord(TKLDStorageCursor &Cursor)
@@ -1101,7 +1110,8 @@ void TKLDBTreeRecordIndex::InsertRecord(TKLDStorageCursor &Cursor)
 
 void TKLDBTreeRecordIndex::DeleteRecord(TKLDStorageCursor &Cursor)
 {
-    DeleteEntry(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID, 20027);
+    DeleteEntry(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID,
+                kErrEntryNotFoundInBTreeRecordIndexDeleteRecord);
 }
 
 void TKLDBTreeRecordIndex::UpdateRecord(TKLDStorageCursor &Cursor, bool BeforeNewRecordIsStored)
@@ -1109,7 +1119,8 @@ void TKLDBTreeRecordIndex::UpdateRecord(TKLDStorageCursor &Cursor, bool BeforeNe
     if (SameFullKeys(Cursor.FEditRecordBuffer, Cursor.FCurrentRecordBuffer))
         return;
     if (BeforeNewRecordIsStored)
-        DeleteEntry(Cursor.SessionID(), Cursor.FEditRecordBuffer, Cursor.CurrentRecordID, 20250);
+        DeleteEntry(Cursor.SessionID(), Cursor.FEditRecordBuffer, Cursor.CurrentRecordID,
+                    kErrEntryNotFoundInBTreeRecordIndexUpdateRecord);
     else
         InsertEntry(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID);
 }
@@ -1209,7 +1220,8 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
             // leaves a sorted load makes and splits.
             if (last && fillLeaves) {
                 TKLDKeyPath path;
-                if (LastPosition(SessionID, path, 20127) && path.Last().PageNo == last->GetPageNo()) {
+                if (LastPosition(SessionID, path, kErrInvalidPageNumberInBTreeRecordIndexOpenLastLeaf) &&
+                    path.Last().PageNo == last->GetPageNo()) {
                     path.ItemNo = path.Count - 1;
                     if (last->StartNextLeaf(SessionID, shortKeys.data() + i * shortSize, Bytes(&ids[i]), path)) {
                         ForgetFoundPositions();

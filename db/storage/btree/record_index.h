@@ -6,6 +6,7 @@
 // index order, DISTINCT, range scans and range estimates.
 
 #include "db/storage/btree/btree_page.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/btree/key_ref.h"
 #include "db/storage/table/index.h"
@@ -92,9 +93,9 @@ private:
     // their sort keys where the rows have them), so that each entry is
     // appended to the last leaf rather than searched for from the root.
     void InsertSorted(std::int32_t SessionID);
-    TKLDBTreePageRef Root(std::int32_t SessionID, int NoRootError) const;
-    bool FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);
-    bool LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);
+    TKLDBTreePageRef Root(std::int32_t SessionID, const TKLDNativeError &NoRootError) const;
+    bool FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, const TKLDNativeError &NoRootError);
+    bool LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, const TKLDNativeError &NoRootError);
     bool MoveNext(std::int32_t SessionID, TKLDKeyPath &Path);
     bool MovePrior(std::int32_t SessionID, TKLDKeyPath &Path);
     TKLDPageItemID RecordIDAt(std::int32_t SessionID, const TKLDKeyPath &Path);
@@ -105,17 +106,17 @@ private:
     // on the way, and is left empty otherwise. TryNearby false: the leaf the
     // last search ended in was just searched for Condition in vain.
     enum FoundPositionUse : std::uint8_t { fpNone, fpRemember, fpReuse };
-    bool FindByCondition(std::int32_t SessionID, bool First,
-                         const TKLDScanSearchCondition &Condition, bool PartialCompare,
-                         TKLDKeyPath &Path, int NoRootError, FoundPositionUse Use = fpNone,
-                         std::optional<TKLDPageItemID> *FoundRecordID = nullptr, bool TryNearby = true);
+    bool FindByCondition(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
+                         bool PartialCompare, TKLDKeyPath &Path, const TKLDNativeError &NoRootError,
+                         FoundPositionUse Use = fpNone, std::optional<TKLDPageItemID> *FoundRecordID = nullptr,
+                         bool TryNearby = true);
     void InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID);
     // The last leaf, where the last insert found it or from the root; nil
     // for an empty tree or with other writers of the file.
     TKLDBTreePageRef OpenLastLeaf(std::int32_t SessionID);
-    void DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
-                     const TKLDPageItemID &RecordID, int NotFoundError);
+    void DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer, const TKLDPageItemID &RecordID,
+                     const TKLDNativeError &NotFoundError);
     bool SameFullKeys(const std::uint8_t *Buffer1, const std::uint8_t *Buffer2);
     void ReadRow(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo);
     void Found(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo, const TKLDKeyPath &Path,

@@ -260,20 +260,20 @@ std::int32_t TKLDBitsArray::GetBitPositionByBitNo(std::int32_t BitNo) const
 
 void TKLDBitsArray::SaveToStream(TKLDStream &Stream) const
 {
-    WriteBufferToStream(&FBitCount, 4, Stream, 10398);
-    WriteBufferToStream(&FNonZeroBitCount, 4, Stream, 10427);
+    WriteBufferToStream(&FBitCount, 4, Stream, kErrCannotWriteStreamInBitsArraySaveToStream);
+    WriteBufferToStream(&FNonZeroBitCount, 4, Stream, kErrCannotWriteStreamInBitsArraySaveToStream2);
     // Every byte, those outside the held window as the zeros they stand for.
     static constexpr unsigned char kZeros[512] = {};
     for (std::int32_t i = 0, bytes = ByteCount(); i < bytes;) {
         if (Held(i)) {
             const std::int32_t n = std::min(bytes, FBase + FCapacity) - i;
-            WriteBufferToStream(FBits + (i - FBase), n, Stream, 10400);
+            WriteBufferToStream(FBits + (i - FBase), n, Stream, kErrCannotWriteStreamInBitsArraySaveToStream3);
             i += n;
             continue;
         }
         const std::int32_t next = FBits && i < FBase ? FBase : bytes;
         const std::int32_t n = std::min<std::int32_t>(next - i, sizeof kZeros);
-        WriteBufferToStream(kZeros, n, Stream, 10400);
+        WriteBufferToStream(kZeros, n, Stream, kErrCannotWriteStreamInBitsArraySaveToStream3);
         i += n;
     }
 }
@@ -281,13 +281,13 @@ void TKLDBitsArray::SaveToStream(TKLDStream &Stream) const
 void TKLDBitsArray::LoadFromStream(TKLDStream &Stream)
 {
     std::int32_t count = 0, nonZero = 0;
-    ReadBufferFromStream(&count, 4, Stream, 10401);
-    ReadBufferFromStream(&nonZero, 4, Stream, 10426);
+    ReadBufferFromStream(&count, 4, Stream, kErrCannotReadFromStreamInBitsArrayLoadFromStream);
+    ReadBufferFromStream(&nonZero, 4, Stream, kErrCannotReadFromStreamInBitsArrayLoadFromStream2);
     SetSize(0);
     SetSize(count);
     if (count > 0) {
         Hold(0, ByteCount());
-        ReadBufferFromStream(FBits, ByteCount(), Stream, 10402);
+        ReadBufferFromStream(FBits, ByteCount(), Stream, kErrCannotReadFromStreamInBitsArrayLoadFromStream3);
         ClearUnusedBits();
         NoteSetBytes(0, ByteCount());
     }

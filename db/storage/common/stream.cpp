@@ -12,11 +12,6 @@
 
 namespace {
 
-constexpr const char *kReadFailed =
-    "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d";
-constexpr const char *kWriteFailed =
-    "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d";
-
 // A piece buffer of the engine allocator, freed on every way out.
 class PieceBuffer {
 public:
@@ -391,29 +386,26 @@ std::unique_ptr<TKLDFileStream> CreateTemporaryFileStream()
     return std::make_unique<TKLDFileStream>(std::move(handle), name, true);
 }
 
-void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream,
-                         int NativeErrorCode)
+void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream, const TKLDNativeError &Error)
 {
     const std::int64_t at = Stream.GetPosition();
     const std::int64_t put = Stream.Write(Buffer, Count);
     if (put < Count)
-        throw EKLDException(NativeErrorCode, kWriteFailed, {at, Stream.GetSize(), Count, put});
+        throw EKLDException(Error, {at, Stream.GetSize(), Count, put});
 }
 
-void ReadBufferFromStream(void *Buffer, std::int64_t Count, TKLDStream &Stream,
-                          int NativeErrorCode)
+void ReadBufferFromStream(void *Buffer, std::int64_t Count, TKLDStream &Stream, const TKLDNativeError &Error)
 {
     const std::int64_t at = Stream.GetPosition();
     const std::int64_t got = Stream.Read(Buffer, Count);
     if (got < Count)
-        throw EKLDException(NativeErrorCode, kReadFailed, {at, Stream.GetSize(), Count, got});
+        throw EKLDException(Error, {at, Stream.GetSize(), Count, got});
 }
 
-void SetStreamPosition(TKLDStream &Stream, int NativeErrorCode, std::int64_t NewPosition)
+void SetStreamPosition(TKLDStream &Stream, const TKLDNativeError &Error, std::int64_t NewPosition)
 {
     const std::int64_t remembered = Stream.GetPosition();
     Stream.SetPosition(NewPosition);
     if (Stream.GetPosition() != NewPosition)
-        throw EKLDException(NativeErrorCode, "Cannot set stream position to %d. Position = %d, Size = %d",
-                            {NewPosition, remembered, Stream.GetSize()});
+        throw EKLDException(Error, {NewPosition, remembered, Stream.GetSize()});
 }

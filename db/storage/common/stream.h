@@ -2,6 +2,8 @@
 // The engine's byte streams: a common base with block copies, a progress
 // event and a modified flag, and the memory, file and temporary streams.
 
+#include "db/storage/common/native_errors.h"
+
 #include "platform/files/files.h"
 
 #include <cstdint>
@@ -150,8 +152,6 @@ private:
 std::unique_ptr<TKLDFileStream> CreateTemporaryFileStream();
 
 // Exact-count helpers: a short transfer or a failed seek raises NativeErrorCode.
-void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream,
-                         int NativeErrorCode);
-void ReadBufferFromStream(void *Buffer, std::int64_t Count, TKLDStream &Stream,
-                          int NativeErrorCode);
-void SetStreamPosition(TKLDStream &Stream, int NativeErrorCode, std::int64_t NewPosition);
+void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream, const TKLDNativeError &Error);
+void ReadBufferFromStream(void *Buffer, std::int64_t Count, TKLDStream &Stream, const TKLDNativeError &Error);
+void SetStreamPosition(TKLDStream &Stream, const TKLDNativeError &Error, std::int64_t NewPosition);

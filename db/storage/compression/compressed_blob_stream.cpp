@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int HeaderSize = 20;
-constexpr const char *kPositionMsg = "Cannot set stream position to %d. Position = %d, Size = %d";
 
 // A buffer of the engine allocator, freed with the object.
 struct EngineBuffer {
@@ -97,7 +96,7 @@ TKLDCompressedBLOBStream::TKLDCompressedBLOBStream(TKLDStream *Stream,
             }
             throw EKLDException(kErrStreamSizeInCompressedBLOBStream2, {s.Size(), at + HeaderSize});
         }
-        ReadBufferFromStream(raw, HeaderSize, s, 10082);
+        ReadBufferFromStream(raw, HeaderSize, s, kErrCannotReadFromStreamInFCompressedStream);
         const TKLDCompressedStreamBlockHeader h = LoadBlockHeader(raw);
         // Block positions and sizes drive every later read: a header that
         // does not describe a block lying whole in the stream ends the chain.
@@ -139,13 +138,13 @@ double TKLDCompressedBLOBStream::CompressionRate()
     return FCompressionRate;
 }
 
-void TKLDCompressedBLOBStream::SetUnderlyingPosition(std::int64_t Target, int NativeError)
+void TKLDCompressedBLOBStream::SetUnderlyingPosition(std::int64_t Target, const TKLDNativeError &Error)
 {
     TKLDStream &s = *FCompressedStream;
     const std::int64_t before = s.Position();
     s.SetPosition(Target);
     if (s.Position() != Target)
-        throw EKLDException(NativeError, kPositionMsg, {Target, before, s.Size()});
+        throw EKLDException(Error, {Target, before, s.Size()});
 }
 
 TKLDCompressedBLOBStream::Block TKLDCompressedBLOBStream::DecompressBlock(std::int64_t k)
@@ -200,7 +199,7 @@ void TKLDCompressedBLOBStream::WriteBlock(std::int64_t c, const void *Data, std:
     h.OffsetToNextHeader = std::int64_t(h.CompressedSize) + HeaderSize;
     FCompressedBlocksSize += h.CompressedSize - oldCompressed;
     TKLDStream &s = *FCompressedStream;
-    SetUnderlyingPosition(FHeaders.Positions[std::size_t(c)], 10099);
+    SetUnderlyingPosition(FHeaders.Positions[std::size_t(c)], kErrCannotSetStreamPositionInWriteBlock);
     std::uint8_t raw[HeaderSize];
     StoreBlockHeader(h, raw);
     std::int64_t at = s.Position();
@@ -293,7 +292,7 @@ std::int64_t TKLDCompressedBLOBStream::Write(const void *Buffer, std::int64_t Co
             const std::size_t last = std::size_t(FHeaders.ItemCount - 1);
             start = FHeaders.Positions[last] + FHeaders.Items[last].OffsetToNextHeader;
         }
-        SetUnderlyingPosition(start, 10102);
+        SetUnderlyingPosition(start, kErrCannotSetStreamPositionInCompressedBLOBStreamWrite);
         const std::int64_t first = FHeaders.ItemCount;
         FHeaders.SetSize(first + newBlocks);
         for (std::int64_t i = 0; i < newBlocks; ++i) {
@@ -355,7 +354,7 @@ void TKLDCompressedBLOBStream::TruncateStream(std::int64_t NewSize)
         s.SetSize(at);
         if (s.Size() != at)
             throw EKLDException(kErrInvalidStreamSizeInTruncateStream, {s.Size(), at});
-        SetUnderlyingPosition(at, 10094);
+        SetUnderlyingPosition(at, kErrCannotSetStreamPositionInTruncateStream);
         h.OffsetToNextHeader = HeaderSize + std::int64_t(h.CompressedSize);
         std::uint8_t raw[HeaderSize];
         StoreBlockHeader(h, raw);

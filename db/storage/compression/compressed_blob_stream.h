@@ -10,6 +10,7 @@
 //     neighbours; its CRC is checked when it is read.
 // A compressed stream only appends: a write below the end writes nothing.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/compression/block_headers.h"
 #include "db/storage/compression/compression.h"
 #include "db/storage/common/stream.h"
@@ -73,7 +74,7 @@ private:
     void WriteBlock(std::int64_t c, const void *Data, std::int32_t Size);
     void ExtendStream(std::int64_t NewSize);
     void TruncateStream(std::int64_t NewSize);
-    void SetUnderlyingPosition(std::int64_t Target, int NativeError);
+    void SetUnderlyingPosition(std::int64_t Target, const TKLDNativeError &Error);
 
     TKLDStream *FCompressedStream;
     TKLDBLOBDescriptor FBLOBDescriptor;

@@ -10,8 +10,8 @@
 // a failed operation it is let go quietly.
 class TKLDActiveSessionsFile::FileLock {
 public:
-    FileLock(TKLDInternalDBDirectAccessFile &File, int UnlockErrorCode)
-        : FFile(File), FErrorCode(UnlockErrorCode),
+    FileLock(TKLDInternalDBDirectAccessFile &File, const TKLDNativeError &UnlockError)
+        : FFile(File), FUnlockError(UnlockError),
           FLocked(RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
                                 [&File] { return File.LockFile(); }))
     {
@@ -29,13 +29,13 @@ public:
         if (FLocked) {
             FLocked = false;
             if (!FFile.UnlockFile())
-                throw EKLDException(FErrorCode, "Cannot unlock sessions file");
+                throw EKLDException(FUnlockError);
         }
     }
 
 private:
     TKLDInternalDBDirectAccessFile &FFile;
-    int FErrorCode;
+    const TKLDNativeError &FUnlockError;
     bool FLocked;
 };
 
@@ -62,7 +62,7 @@ std::int32_t TKLDActiveSessionsFile::MultiUserConnect()
 {
     if (!LPageManager->MultiUser())
         return 0;
-    FileLock lock(FHandle, 20093);
+    FileLock lock(FHandle, kErrCannotUnlockSessionsFileInMultiUserConnect);
     for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
         if (FHandle.LockByte(byte)) {
             lock.Release();
@@ -75,7 +75,7 @@ void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
 {
     if (!LPageManager->MultiUser())
         return;
-    FileLock lock(FHandle, 20096);
+    FileLock lock(FHandle, kErrCannotUnlockSessionsFileInMultiUserDisconnect);
     if (!FHandle.UnlockByte(SessionID))
         throw EKLDException(kErrCannotDisconnectSession);
     lock.Release();
@@ -85,7 +85,7 @@ void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
 // refuses the whole lock and leaves none taken, as one byte at a time did.
 bool TKLDActiveSessionsFile::SingleUserConnect()
 {
-    FileLock lock(FHandle, 20240);
+    FileLock lock(FHandle, kErrCannotUnlockSessionsFileInSingleUserConnect);
     bool taken = !FHandle.IsRegionLocked(0, FMaxSessionCount) && FHandle.LockRegion(0, FMaxSessionCount);
     lock.Release();
     return taken;
@@ -93,7 +93,7 @@ bool TKLDActiveSessionsFile::SingleUserConnect()
 
 void TKLDActiveSessionsFile::SingleUserDisconnect()
 {
-    FileLock lock(FHandle, 20241);
+    FileLock lock(FHandle, kErrCannotUnlockSessionsFileInSingleUserDisconnect);
     if (!FHandle.UnlockRegion(0, FMaxSessionCount))
         // Not held as one region: give back whichever slots are held.
         for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
@@ -103,7 +103,7 @@ void TKLDActiveSessionsFile::SingleUserDisconnect()
 
 std::int32_t TKLDActiveSessionsFile::GetDBFileConnectionsCount()
 {
-    FileLock lock(FHandle, 30484);
+    FileLock lock(FHandle, kErrCannotUnlockSessionsFileInActiveSessionsFileGetDBFileConnectionsCount);
     std::int32_t count = 0;
     for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
         if (FHandle.IsByteLocked(byte))

@@ -155,15 +155,10 @@ template <typename Op> bool TKLDDatabaseFile::Retried(Op op)
     return op();
 }
 
-void TKLDDatabaseFile::Fail(int ErrorCode, const char *What, std::int64_t Position, std::int64_t Count,
-                            int Errno)
+void TKLDDatabaseFile::Fail(const TKLDNativeError &Error, std::int64_t Position, std::int64_t Count, int Errno)
 {
     std::int64_t size = FHandle.Valid() ? platform::FileSize(FHandle) : -1;
-    throw EKLDException(ErrorCode,
-                        std::string("Cannot ") + What +
-                            " file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, "
-                            "ErrorCode:%d. ErrorMessage: %s",
-                        {FFileName, Position, Count, FPosition, size, Errno, systemMessage(Errno)});
+    throw EKLDException(Error, {FFileName, Position, Count, FPosition, size, Errno, systemMessage(Errno)});
 }
 
 std::int64_t TKLDDatabaseFile::GetPosition()
@@ -355,34 +350,34 @@ void TKLDDatabaseFile::FreeReadAhead()
     FSpare.clear();
 }
 
-void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode)
+void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, const TKLDNativeError &Error)
 {
     if (!ReadBuffer(Buffer, Count, Position) && !ReadBuffer(Buffer, Count, Position))
-        Fail(ErrorCode, "Read from", Position, Count, errno);
+        Fail(Error, Position, Count, errno);
 }
 
 void TKLDDatabaseFile::WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position,
-                                   int ErrorCode)
+                                   const TKLDNativeError &Error)
 {
     const platform::WriteBufferRef one{Buffer, Count};
-    WriteBuffers(&one, 1, Position, ErrorCode);
+    WriteBuffers(&one, 1, Position, Error);
 }
 
-void TKLDDatabaseFile::WriteBuffers(const platform::WriteBufferRef *Buffers, std::int32_t Count,
-                                    std::int64_t Position, int ErrorCode)
+void TKLDDatabaseFile::WriteBuffers(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Position,
+                                    const TKLDNativeError &Error)
 {
     RequireOpened("WriteBuffer");
     std::int64_t total = 0;
     for (std::int32_t i = 0; i < Count; ++i)
         total += Buffers[i].Count;
     if (Position < 0)
-        throw EKLDException(ErrorCode, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
+        throw EKLDException(Error.Code, kErrCannotSetFilePosition.Text,
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
     const std::int64_t known = FKnownSize;
     FKnownSize = -1;
     DropReadAhead();
     if (!Retried([&] { return platform::WriteAtGathered(FHandle, Buffers, Count, Position) == total; }))
-        Fail(ErrorCode, "Write to", Position, total, errno);
+        Fail(Error, Position, total, errno);
     FPosition = Position + total;
     if (known >= 0)
         FKnownSize = std::max(known, Position + total);

@@ -10,6 +10,8 @@
 // platform/files/byte_locks.h): a handle that another handle's sharing
 // excludes is refused, in this process as in another.
 
+#include "db/storage/common/native_errors.h"
+
 #include "platform/files/byte_locks.h"
 #include "platform/files/files.h"
 
@@ -66,11 +68,14 @@ public:
     bool KeepSpareBlock(void *Block, std::int64_t Count);
     // An engine-memory block of Count bytes, spare or new, its bytes undefined.
     void *NewBlock(std::int64_t Count);
-    void ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
-    void WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
+    // Error is one of the "Cannot Read from file" errors, or "Cannot Write to
+    // file" for the writes; a negative Position raises it with the text of a
+    // bad file position.
+    void ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, const TKLDNativeError &Error);
+    void WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position, const TKLDNativeError &Error);
     // The buffers one after the other from Position on.
     void WriteBuffers(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Position,
-                      int ErrorCode);
+                      const TKLDNativeError &Error);
     void FlushFileBuffers();
     // Sets the disk writing what the range holds changed, for the next flush
     // to find done; nothing when the system cannot.
@@ -111,8 +116,7 @@ private:
         FAheadPages = 0;
         FLastReadEnd = -1;
     }
-    [[noreturn]] void Fail(int ErrorCode, const char *What, std::int64_t Position, std::int64_t Count,
-                           int Errno);
+    [[noreturn]] void Fail(const TKLDNativeError &Error, std::int64_t Position, std::int64_t Count, int Errno);
 
     std::string FFileName;
     TKLDAccessMode FAccessMode = amReadWrite;

@@ -81,10 +81,7 @@ std::uint32_t NewHandle()
     return h;
 }
 
-[[noreturn]] void CannotRead(int NativeError)
-{
-    throw EKLDException(NativeError, "Cannot read BLOB field value");
-}
+[[noreturn]] void CannotRead(const TKLDNativeError &Error) { throw EKLDException(Error); }
 
 } // namespace
 
@@ -381,7 +378,7 @@ void TKLDDiskBlobManager::ReadPageList(std::int32_t SessionID, std::int32_t Page
     // A damaged header must not send the reader through the whole file.
     if (h.PageCount < 2 || h.PageCount > LPageManager->GetPageCount() || h.DataSize < 0 ||
         h.DataSize > static_cast<std::int64_t>(h.PageCount) * pageSize || h.ListOffset > pageSize)
-        CannotRead(20162);
+        CannotRead(kErrCannotReadBlobFieldInReadPageList);
     DataPages.clear();
     ListPages.clear();
     DataPages.reserve(static_cast<std::size_t>(h.PageCount));
@@ -389,7 +386,7 @@ void TKLDDiskBlobManager::ReadPageList(std::int32_t SessionID, std::int32_t Page
     std::int32_t offset = h.ListOffset;
     while (static_cast<std::int32_t>(DataPages.size()) < h.PageCount) {
         if (pageNo <= 0 || static_cast<std::int32_t>(ListPages.size()) > h.PageCount)
-            CannotRead(20162);
+            CannotRead(kErrCannotReadBlobFieldInReadPageList);
         PageHold page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, ptTableBlob, true));
         ListPages.push_back(pageNo);
         const std::int32_t n =
@@ -432,7 +429,7 @@ void TKLDDiskBlobManager::ReadLarge(std::int32_t SessionID, std::int32_t PageNo,
         copied += n;
     }
     if (copied < size)
-        CannotRead(20162);
+        CannotRead(kErrCannotReadBlobFieldInReadPageList);
 }
 
 void TKLDDiskBlobManager::DeleteLarge(std::int32_t SessionID, std::int32_t PageNo)
@@ -559,9 +556,10 @@ void TKLDDiskBlobManager::CopyBlobFromRecordBufferToStream(std::int32_t SessionI
         return;
     const TKLDDiskBLOBCache *entry = LoadBlobCache(SessionID, RecordBuffer, FieldNo);
     if (!entry)
-        CannotRead(20162);
+        CannotRead(kErrCannotReadBlobFieldInReadPageList);
     if (entry->DataSize() > 0)
-        WriteBufferToStream(entry->BlobData, entry->DataSize(), Stream, 20162);
+        WriteBufferToStream(entry->BlobData, entry->DataSize(), Stream,
+                            kErrCannotWriteStreamInCopyBlobFromRecordBufferToStream);
     BLOBDescriptor.NumBlocks = entry->NumBlocks;
     BLOBDescriptor.UncompressedSize = entry->UncompressedSize;
 }
@@ -583,9 +581,9 @@ void TKLDDiskBlobManager::CopyBlobFromStreamToRecordBuffer(unsigned char *Record
         entry.ResizeData(size);
         // Uncompressed writes go to the image's own position: put it back.
         const std::int64_t at = image.Position();
-        SetStreamPosition(image, 20162, 0);
-        ReadBufferFromStream(entry.BlobData, size, image, 20162);
-        SetStreamPosition(image, 20162, at);
+        SetStreamPosition(image, kErrCannotSetStreamPositionInCopyBlobFromStreamToRecordBuffer, 0);
+        ReadBufferFromStream(entry.BlobData, size, image, kErrCannotReadFromStreamInCopyBlobFromStreamToRecordBuffer);
+        SetStreamPosition(image, kErrCannotSetStreamPositionInCopyBlobFromStreamToRecordBuffer, at);
     }
     SetBitInBuffer(blob.GetSize() == 0, FieldNo, RecordBuffer);
 }
@@ -642,7 +640,7 @@ void TKLDDiskBlobManager::GetDirectBlobInfoFromRecordBuffer(std::int32_t Session
         return;
     const TKLDDiskBLOBCache *entry = LoadBlobCache(SessionID, RecordBuffer, FieldNo);
     if (!entry)
-        CannotRead(20291);
+        CannotRead(kErrCannotReadBlobFieldInGetDirectBlobInfoFromRecordBuffer);
     BLOBDescriptor.NumBlocks = entry->NumBlocks;
     BLOBDescriptor.UncompressedSize = entry->UncompressedSize;
     BLOBDescriptor.CompressedSize = entry->DataSize();

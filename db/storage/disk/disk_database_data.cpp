@@ -226,10 +226,10 @@ void TKLDDiskDatabaseData::UnlockTables()
         throw EKLDException(kErrCannotUnlockDatabaseTables);
 }
 
-void TKLDDiskDatabaseData::RequireTableList(int ErrorCode) const
+void TKLDDiskDatabaseData::RequireTableList(const TKLDNativeError &Error) const
 {
     if (!FTableListFile)
-        throw EKLDException(ErrorCode, "Pointer is nil");
+        throw EKLDException(Error);
 }
 
 void TKLDDiskDatabaseData::AddTableToList(std::int32_t TableID, std::string_view TableName,
@@ -237,7 +237,7 @@ void TKLDDiskDatabaseData::AddTableToList(std::int32_t TableID, std::string_view
                                           std::int32_t LocksFilePageNo)
 {
     const std::lock_guard lock(FCSect);
-    RequireTableList(20129);
+    RequireTableList(kErrPointerNilInAddTableToList);
     FTableListFile->AddTable(TableID, TableName, MetadataFilePageNo, MostUpdatedFilePageNo, LocksFilePageNo);
     FTableListFile->Save();
 }
@@ -247,14 +247,14 @@ void TKLDDiskDatabaseData::OpenTableFromList(std::string_view TableName, std::in
                                              std::int32_t &LocksFilePageNo)
 {
     const std::lock_guard lock(FCSect);
-    RequireTableList(20129);
+    RequireTableList(kErrPointerNilInAddTableToList);
     FTableListFile->OpenTable(TableName, TableID, MetadataFilePageNo, MostUpdatedFilePageNo, LocksFilePageNo);
 }
 
 void TKLDDiskDatabaseData::RemoveTableFromList(std::string_view TableName)
 {
     const std::lock_guard lock(FCSect);
-    RequireTableList(20130);
+    RequireTableList(kErrPointerNilInRemoveTableFromList);
     FTableListFile->RemoveTable(TableName);
     FTableListFile->Save();
 }
@@ -262,7 +262,7 @@ void TKLDDiskDatabaseData::RemoveTableFromList(std::string_view TableName)
 void TKLDDiskDatabaseData::RenameTableInList(std::string_view TableName, std::string_view NewTableName)
 {
     const std::lock_guard lock(FCSect);
-    RequireTableList(20131);
+    RequireTableList(kErrPointerNilInRenameTableInList);
     FTableListFile->RenameTable(TableName, NewTableName);
     FTableListFile->Save();
 }

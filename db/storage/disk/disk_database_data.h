@@ -14,6 +14,7 @@
 //
 // Its tables are disk tables (disk_table_data.h), created in CreateTableData.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/database_data.h"
 #include "db/storage/disk/disk_page_manager.h"
 
@@ -97,7 +98,7 @@ public:
 private:
     void OpenDatabaseFile(bool MultiUser);
     void CloseDatabaseFile();
-    void RequireTableList(int ErrorCode) const;
+    void RequireTableList(const TKLDNativeError &Error) const;
 
     std::unique_ptr<TKLDDiskPageManager> FDiskPageManager;
     std::unique_ptr<TKLDSystemDirectory> FSystemDir;

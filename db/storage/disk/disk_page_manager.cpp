@@ -123,10 +123,10 @@ void TKLDDiskPageManager::RequireWritable() const
         throw EKLDException(kErrCannotWriteChanges);
 }
 
-void TKLDDiskPageManager::RequireOpened(int ErrorCode) const
+void TKLDDiskPageManager::RequireOpened(const TKLDNativeError &Error) const
 {
     if (!IsOpened())
-        throw EKLDException(ErrorCode, "Error - database file is not opened.");
+        throw EKLDException(Error);
 }
 
 std::int64_t TKLDDiskPageManager::PageOffset(std::int32_t PageNo) const
@@ -149,21 +149,21 @@ bool TKLDDiskPageManager::IsEnciphered(const TKLDPage &Page) const
 // ---- file access -----------------------------------------------------------
 
 void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset,
-                                    int ErrorCode)
+                                    const TKLDNativeError &Error)
 {
     const platform::WriteBufferRef one{Buffer, Count};
-    WriteFile(&one, 1, Offset, ErrorCode);
+    WriteFile(&one, 1, Offset, Error);
 }
 
 // Each range is seen to as though written alone, in order: the running
 // journal saves what it overwrites first, and the kept copies follow it.
-void TKLDDiskPageManager::WriteFile(const platform::WriteBufferRef *Buffers, std::int32_t Count,
-                                    std::int64_t Offset, int ErrorCode)
+void TKLDDiskPageManager::WriteFile(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Offset,
+                                    const TKLDNativeError &Error)
 {
     RequireWritable();
     for (std::int64_t i = 0, at = Offset; i < Count; at += Buffers[i++].Count)
         BeforeWriteFile(at, Buffers[i].Count);
-    FDatabaseFile.WriteBuffers(Buffers, Count, Offset, ErrorCode);
+    FDatabaseFile.WriteBuffers(Buffers, Count, Offset, Error);
     for (std::int64_t i = 0, at = Offset; i < Count; at += Buffers[i++].Count)
         AfterWriteFile(Buffers[i].Data, Buffers[i].Count, at);
 }
@@ -180,7 +180,7 @@ void TKLDDiskPageManager::BeforeWriteFile(std::int64_t Offset, std::int64_t Coun
         if (kept > 0) {
             SavedRange saved{Offset, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
             if (!FKept.CopyBytes(saved.Bytes.data(), kept, Offset, FMultiUser))
-                FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
+                FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, kErrCannotReadFromFileInBeforeWriteFile);
             FSpaceUndo.push_back(std::move(saved));
         }
         break;
@@ -235,7 +235,8 @@ void TKLDDiskPageManager::WriteKeptImages(bool WithHeader)
     std::int32_t first = -1;
     const auto writeRun = [&] {
         if (!run.empty())
-            WriteFile(run.data(), static_cast<std::int32_t>(run.size()), PageOffset(first), 10469);
+            WriteFile(run.data(), static_cast<std::int32_t>(run.size()), PageOffset(first),
+                      kErrCannotWriteFileInWriteKeptImages);
         run.clear();
     };
     for (const auto &[no, kept] : FKept.Pages()) {
@@ -249,7 +250,7 @@ void TKLDDiskPageManager::WriteKeptImages(bool WithHeader)
     }
     writeRun();
     if (WithHeader && FKept.HeaderChanged())
-        WriteFile(&FKept.Header(), sizeof(TKLDDBHeader), FOffsetToDBHeader, 10462);
+        WriteFile(&FKept.Header(), sizeof(TKLDDBHeader), FOffsetToDBHeader, kErrCannotWriteFileInWriteKeptImages2);
 }
 
 void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
@@ -305,7 +306,7 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
         for (std::int64_t at = Length; at < current; at += PageSize()) {
             std::int64_t kept = std::min<std::int64_t>(PageSize(), current - at);
             SavedRange saved{at, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
-            FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, at, 10464);
+            FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, at, kErrCannotReadFromFileInBeforeWriteFile);
             FSpaceUndo.push_back(std::move(saved));
         }
     }
@@ -405,7 +406,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
-                                  10469);
+                                  kErrCannotWriteFileInWriteKeptImages);
         FSpaceUndo.pop_back();
     }
     if (FSpaceUndoLength >= 0) {
@@ -433,39 +434,40 @@ void TKLDDiskPageManager::FinishSpaceJournal()
 
 void TKLDDiskPageManager::ReadDBHeader()
 {
-    RequireOpened(10459);
+    RequireOpened(kErrErrorInReadDBHeader);
     if (!FMultiUser && FKept.HeaderValid()) {
         FDBHeader = FKept.Header();
         return;
     }
     FKept.InvalidateHeader();
-    FDatabaseFile.ReadBuffer(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10464);
+    FDatabaseFile.ReadBuffer(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, kErrCannotReadFromFileInBeforeWriteFile);
     if (!FMultiUser)
         FKept.KeepHeader(FDBHeader);
 }
 
 void TKLDDiskPageManager::WriteDBHeader()
 {
-    RequireOpened(10460);
-    WriteFile(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10462);
+    RequireOpened(kErrErrorInWriteDBHeader);
+    WriteFile(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, kErrCannotWriteFileInWriteKeptImages2);
 }
 
 void TKLDDiskPageManager::ReadCryptoHeader()
 {
-    RequireOpened(30436);
-    FDatabaseFile.ReadBuffer(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader, 30439);
+    RequireOpened(kErrErrorInReadCryptoHeader);
+    FDatabaseFile.ReadBuffer(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader,
+                             kErrCannotReadFromFileInReadCryptoHeader);
 }
 
 void TKLDDiskPageManager::WriteCryptoHeader()
 {
-    RequireOpened(30437);
-    WriteFile(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader, 30438);
+    RequireOpened(kErrErrorInWriteCryptoHeader);
+    WriteFile(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader, kErrCannotWriteFileInWriteCryptoHeader);
 }
 
 void TKLDDiskPageManager::WriteLockedBytes()
 {
-    RequireOpened(30443);
-    WriteFile(&FLockedBytes, sizeof FLockedBytes, FOffsetToLockedBytes, 30444);
+    RequireOpened(kErrErrorInWriteLockedBytes);
+    WriteFile(&FLockedBytes, sizeof FLockedBytes, FOffsetToLockedBytes, kErrCannotWriteFileInWriteLockedBytes);
 }
 
 void TKLDDiskPageManager::ExtendFile(std::int32_t PageCount)
@@ -556,8 +558,8 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
             try {
                 probe.OpenFile(DatabaseFileName, amReadWrite, aMultiUser ? smShareDenyNone : smExclusive);
                 std::uint8_t first = 0;
-                probe.ReadBuffer(&first, 1, 0, 10464);
-                probe.WriteBuffer(&first, 1, 0, 10462);
+                probe.ReadBuffer(&first, 1, 0, kErrCannotReadFromFileInBeforeWriteFile);
+                probe.WriteBuffer(&first, 1, 0, kErrCannotWriteFileInWriteKeptImages2);
             } catch (const EKLDException &) {
                 ReadOnly = true;
             }
@@ -613,7 +615,7 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
         if (FOffsetToCryptoHeader + FCryptoHeader.CryptoHeaderSize != FOffsetToLockedBytes)
             throw EKLDException(kErrInvalidDatabaseFormat);
         std::int16_t lockedSize = 0;
-        FDatabaseFile.ReadBuffer(&lockedSize, 2, FOffsetToLockedBytes, 30442);
+        FDatabaseFile.ReadBuffer(&lockedSize, 2, FOffsetToLockedBytes, kErrCannotReadFromFileInOpenDatabase);
         FLockedBytes.LockedByteSize = lockedSize;
         FOffsetToLastObjectID = FOffsetToLockedBytes + lockedSize;
         FOffsetToFirstPage = FOffsetToLastObjectID + 4;
@@ -758,15 +760,15 @@ bool TKLDDiskPageManager::IsPageRegionLocked(std::int32_t PageNo, std::uint16_t 
 
 std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
 {
-    RequireOpened(30399);
+    RequireOpened(kErrErrorInGetNextObjectID);
     TKLDHeaderLock lock(*this, TKLDHeaderLock::LastObjectID);
     if (!lock.Take())
         throw EKLDException(kErrCannotGetNextObjectID);
     std::int32_t id = 0;
-    FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, 30400);
+    FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, kErrCannotReadFromFileInGetNextObjectID);
     ++id;
     if (Writable())
-        WriteFile(&id, 4, FOffsetToLastObjectID, 30404);
+        WriteFile(&id, 4, FOffsetToLastObjectID, kErrCannotWriteFileInGetNextObjectID);
     else
         id += std::uniform_int_distribution<std::int32_t>(0, 9999)(generator());
     return id;
@@ -779,7 +781,7 @@ void TKLDDiskPageManager::InitObjectID(std::int32_t, std::int32_t)
         return;
     if (Writable()) {
         std::int32_t zero = 0;
-        WriteFile(&zero, 4, FOffsetToLastObjectID, 30406);
+        WriteFile(&zero, 4, FOffsetToLastObjectID, kErrCannotWriteFileInInitObjectID);
     }
 }
 
@@ -841,7 +843,7 @@ TKLDPage *TKLDDiskPageManager::GetPage(std::int32_t SessionID, std::int32_t Page
 
 void TKLDDiskPageManager::InternalAddPage(TKLDPage &aPage)
 {
-    RequireOpened(10460);
+    RequireOpened(kErrErrorInWriteDBHeader);
     RequireWritable();
     aPage.PageNo = FDatabaseFreeSpaceManager->GetPage(-1);
     aPage.AllocPageBuffer();
@@ -878,7 +880,7 @@ void TKLDDiskPageManager::InternalRemovePages(const std::vector<std::int32_t> &P
         const std::int64_t offset = PageOffset(left[i]);
         const std::int64_t count = static_cast<std::int64_t>(k - i) * PageSize();
         pages.resize(static_cast<std::size_t>(count));
-        FDatabaseFile.ReadBuffer(pages.data(), count, offset, 10464);
+        FDatabaseFile.ReadBuffer(pages.data(), count, offset, kErrCannotReadFromFileInBeforeWriteFile);
         for (std::size_t j = 0; j < k - i; ++j) {
             const std::int64_t at = static_cast<std::int64_t>(j) * PageSize() + offsetof(TKLDDiskPageHeader, State);
             FJournal->Protect(offset + at, 4);
@@ -886,7 +888,7 @@ void TKLDDiskPageManager::InternalRemovePages(const std::vector<std::int32_t> &P
         }
         RequireWritable();
         FKept.BeforeWrite(offset, count);
-        FDatabaseFile.WriteBuffer(pages.data(), count, offset, 20198);
+        FDatabaseFile.WriteBuffer(pages.data(), count, offset, kErrCannotWriteFileInInternalRemovePages);
         FKept.AfterWrite(pages.data(), count, offset, FMultiUser);
         i = k;
     }
@@ -980,7 +982,7 @@ void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_
     Written = 0;
     auto write = [&] {
         if (inRun > 0)
-            WriteFile(run, inRun, start, 10469);
+            WriteFile(run, inRun, start, kErrCannotWriteFileInWriteKeptImages);
         Written += inRun;
         inRun = 0;
     };
@@ -1034,7 +1036,8 @@ std::int32_t TKLDDiskPageManager::InternalReadPageState(std::int32_t PageNo)
 
 void TKLDDiskPageManager::InternalWritePageState(std::int32_t PageNo, std::int32_t PageState)
 {
-    WriteFile(&PageState, 4, PageOffset(PageNo) + offsetof(TKLDDiskPageHeader, State), 20198);
+    WriteFile(&PageState, 4, PageOffset(PageNo) + offsetof(TKLDDiskPageHeader, State),
+              kErrCannotWriteFileInInternalRemovePages);
 }
 
 void TKLDDiskPageManager::ReadPageRegion(void *Buffer, std::int32_t PageNo, std::uint16_t Offset,
@@ -1042,7 +1045,7 @@ void TKLDDiskPageManager::ReadPageRegion(void *Buffer, std::int32_t PageNo, std:
 {
     if (Offset + Count > PageSize())
         throw EKLDException(kErrInvalidPageOffsetInReadPageRegion, {Offset + Count, PageSize()});
-    FDatabaseFile.ReadBuffer(Buffer, Count, PageOffset(PageNo) + Offset, 10474);
+    FDatabaseFile.ReadBuffer(Buffer, Count, PageOffset(PageNo) + Offset, kErrCannotReadFromFileInReadPageRegion);
 }
 
 void TKLDDiskPageManager::WritePageRegion(const void *Buffer, std::int32_t PageNo, std::uint16_t Offset,
@@ -1050,7 +1053,7 @@ void TKLDDiskPageManager::WritePageRegion(const void *Buffer, std::int32_t PageN
 {
     if (Offset + Count > PageSize())
         throw EKLDException(kErrInvalidPageOffsetInWritePageRegion, {Offset + Count, PageSize()});
-    WriteFile(Buffer, Count, PageOffset(PageNo) + Offset, 10475);
+    WriteFile(Buffer, Count, PageOffset(PageNo) + Offset, kErrCannotWriteFileInWritePageRegion);
 }
 
 // ---- commit ----------------------------------------------------------------

@@ -46,6 +46,7 @@
 // A file opened read-only, or that another process holds single-user,
 // refuses every change with 20239 before anything is written.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/crypto/crypto_algorithm.h"
 #include "db/storage/crypto/password.h"
 #include "db/storage/disk/database_file.h"
@@ -216,7 +217,7 @@ private:
     void InitHeaders();
     // The page sizes and the cache capacity that follows from them.
     void SetSizes(std::int32_t aPageSize);
-    void RequireOpened(int ErrorCode) const;
+    void RequireOpened(const TKLDNativeError &Error) const;
     bool IsSystemPage(std::int32_t PageNo) const;
     bool IsEnciphered(const TKLDPage &Page) const;
     // The stored image of a page, its State advanced: the page itself, or in
@@ -227,10 +228,10 @@ private:
     const std::uint8_t *PreparedImage(TKLDPage &Page) const;
     // Every write and length change of the file passes here, so that a
     // running commit saves what it overwrites first.
-    void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, int ErrorCode);
+    void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, const TKLDNativeError &Error);
     // The buffers one after the other from Offset on, in one write.
     void WriteFile(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Offset,
-                   int ErrorCode);
+                   const TKLDNativeError &Error);
     void BeforeWriteFile(std::int64_t Offset, std::int64_t Count);
     void AfterWriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset);
     void SetFileLength(std::int64_t Length);

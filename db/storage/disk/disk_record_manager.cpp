@@ -195,6 +195,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
 {
     const std::int64_t count = FRecordCount;
     const std::int32_t state = FTableState;
+    FAddFailure.clear();
     HeaderChanging();
     try {
         std::int32_t pageNo = -1;
@@ -216,6 +217,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
         return true;
     } catch (...) {
         // The caller cancels the session's page changes.
+        KeepAddFailure();
         FRecordCount = count;
         FTableState = state;
         return false;
@@ -536,12 +538,12 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
 }
 
 void TKLDDiskRecordManager::ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info,
-                                    int ErrorCode)
+                                    const TKLDNativeError &Error)
 {
     const TKLDSmallRecordPage rp(const_cast<TKLDPage *>(&Page), FDiskRecordBufferSize, FMaxRecordsOnPage);
     const std::uint8_t *row = rp.RecordData(RecordID);
     if (!row)
-        throw EKLDException(ErrorCode, "Record not found");
+        throw EKLDException(Error);
     Info.RecordID = RecordID;
     Info.GetRecordResult = grrOK;
     TakeRow(row, Info);
@@ -569,7 +571,7 @@ void TKLDDiskRecordManager::ReadNeighbour(std::int32_t SessionID, std::int32_t P
         rp.GetFirstRecordID(id);
     else
         rp.GetLastRecordID(id);
-    ReadRow(*page, id, Info, Next ? 20146 : 20148);
+    ReadRow(*page, id, Info, Next ? kErrRecordNotFoundInGetRecordID : kErrRecordNotFoundInReadNeighbour);
     KeepPage(SessionID, *page);
 }
 
@@ -588,7 +590,7 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
         rp.GetFirstRecordID(id);
     else
         rp.GetLastRecordID(id);
-    ReadRow(*page, id, Info, First ? 20145 : 20147);
+    ReadRow(*page, id, Info, First ? kErrRecordNotFoundInReadFirstOrLast : kErrRecordNotFoundInReadFirstOrLast2);
     KeepPage(SessionID, *page);
     return true;
 }
@@ -666,7 +668,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                     if (mode == grmNext) {
                         Info.GetRecordResult = grrEOF;
                         if (rp.GetNextRecordID(id)) {
-                            ReadRow(*page, id, Info, 20145);
+                            ReadRow(*page, id, Info, kErrRecordNotFoundInReadFirstOrLast);
                             KeepPage(SessionID, *page);
                         } else {
                             ReadNeighbour(SessionID, pageNo, true, Info);
@@ -674,7 +676,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                     } else if (mode == grmPrior) {
                         Info.GetRecordResult = grrBOF;
                         if (rp.GetPriorRecordID(id)) {
-                            ReadRow(*page, id, Info, 20147);
+                            ReadRow(*page, id, Info, kErrRecordNotFoundInReadFirstOrLast2);
                             KeepPage(SessionID, *page);
                         } else {
                             ReadNeighbour(SessionID, pageNo, false, Info);

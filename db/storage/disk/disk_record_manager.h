@@ -8,6 +8,7 @@
 // Most-updated data (rewritten on every change): 4  table state, 4  row count
 
 #include "db/storage/btree/page_index.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
@@ -103,7 +104,8 @@ private:
     // Whether the page may be read as a record page of this table.
     bool PassesPageCheck(const TKLDPage &Page) const;
     bool HasBlobFields() const;
-    void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
+    void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info,
+                 const TKLDNativeError &Error);
     // Copies the row for Info unless the move's tests pass it over.
     void TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info);
     bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);

@@ -209,7 +209,7 @@ void TKLDDiskTableData::CreateIndexManager(TKLDIndexDefs &IndexDefs)
 
 void TKLDDiskTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs)
 {
-    CheckConstraintTypes(ConstraintDefs, 30040);
+    CheckConstraintTypes(ConstraintDefs, kErrNotImplementedYetInDiskTableDataCreateConstraintManager);
     FConstraintManager = std::make_unique<TKLDConstraintManager>(*this);
     TKLDTableData::CreateConstraintManager(ConstraintDefs);
 }

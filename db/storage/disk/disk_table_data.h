@@ -32,6 +32,7 @@
 // Lifecycle operations (create, open, close, empty, rename, delete) live in
 // disk_table_data.cpp; rows, navigation and locks in disk_table_rows.cpp.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/disk/disk_database_data.h"
 #include "db/storage/common/lock_type.h"
@@ -150,7 +151,7 @@ public:
 
     // Runs Read under the shared table lock in multi-user mode, after the
     // most-updated state is re-read; directly otherwise.
-    void RunInReadFrame(TKLDStorageCursor &Cursor, int LockFailureCode, const std::function<void()> &Read);
+    void RunInReadFrame(TKLDStorageCursor &Cursor, const TKLDNativeError &Locked, const std::function<void()> &Read);
 
     // Destroys the object when no cursor has the table open.
     void FreeIfNoCursorsConnected();

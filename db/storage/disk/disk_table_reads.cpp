@@ -11,7 +11,7 @@
 #include "db/storage/table/table_lock.h"
 #include "db/storage/temporary/temporary_page_manager.h"
 
-void TKLDDiskTableData::RunInReadFrame(TKLDStorageCursor &Cursor, int LockFailureCode,
+void TKLDDiskTableData::RunInReadFrame(TKLDStorageCursor &Cursor, const TKLDNativeError &Locked,
                                        const std::function<void()> &Read)
 {
     const TKLDTableLock lock(*this);
@@ -21,7 +21,7 @@ void TKLDDiskTableData::RunInReadFrame(TKLDStorageCursor &Cursor, int LockFailur
     }
     const std::int32_t session = Cursor.SessionID();
     if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
-        throw EKLDException(LockFailureCode, "Table is locked");
+        throw EKLDException(Locked);
     TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
     try {
         LoadMostUpdated(session);
@@ -47,25 +47,27 @@ void TKLDDiskTableData::RunInReadFrame(TKLDStorageCursor &Cursor, int LockFailur
 bool TKLDDiskTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression)
 {
     bool found = false;
-    RunInReadFrame(Cursor, 20214, [&] { found = TKLDTableData::Locate(Cursor, SearchExpression); });
+    RunInReadFrame(Cursor, kErrTableLockedInDiskTableDataLocate,
+                   [&] { found = TKLDTableData::Locate(Cursor, SearchExpression); });
     return found;
 }
 
 bool TKLDDiskTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)
 {
     bool found = false;
-    RunInReadFrame(Cursor, 20215, [&] { found = TKLDTableData::FindKey(Cursor, SearchCondition); });
+    RunInReadFrame(Cursor, kErrTableLockedInDiskTableDataFindKey,
+                   [&] { found = TKLDTableData::FindKey(Cursor, SearchCondition); });
     return found;
 }
 
 void TKLDDiskTableData::SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
 {
-    RunInReadFrame(Cursor, 20216, [&] { TKLDTableData::SetRecNo(Cursor, RecNo); });
+    RunInReadFrame(Cursor, kErrTableLockedInDiskTableDataSetRecNo, [&] { TKLDTableData::SetRecNo(Cursor, RecNo); });
 }
 
 std::int64_t TKLDDiskTableData::GetRecNo(TKLDStorageCursor &Cursor)
 {
     std::int64_t recNo = 0;
-    RunInReadFrame(Cursor, 20217, [&] { recNo = TKLDTableData::GetRecNo(Cursor); });
+    RunInReadFrame(Cursor, kErrTableLockedInDiskTableDataGetRecNo, [&] { recNo = TKLDTableData::GetRecNo(Cursor); });
     return recNo;
 }

@@ -73,14 +73,14 @@ void TKLDDatabaseFreeSpaceManager::SaveCounters()
 // afresh. A step that fails is undone whole: saving the counters it reached
 // would leave the map and the header disagreeing about the pages it had
 // marked.
-template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int ErrorCode, F Step)
+template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(const TKLDNativeError &Error, F Step)
 {
     LPageManager->RequireWritable();
     // Alone in the file with the free-space journal open, the change reaches
     // nothing another process reads: it needs no header lock.
     TKLDHeaderLock lock(*LPageManager, TKLDHeaderLock::DBHeader);
     if (!LPageManager->ChangesFreeSpaceAlone() && !lock.Take())
-        throw EKLDException(ErrorCode, "Database is locked");
+        throw EKLDException(Error);
     LPageManager->BeginFreeSpaceChange();
     // The counters go back with the rest: GetPageUsageFromPFS reads them
     // before the next change reads them afresh.
@@ -100,9 +100,8 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
     }
 }
 
-TKLDDatabaseFreeSpaceManager::SystemPageView TKLDDatabaseFreeSpaceManager::ViewSystemPage(std::int32_t PageNo,
-                                                                                        std::uint16_t PageType,
-                                                                                        int ErrorCode)
+TKLDDatabaseFreeSpaceManager::SystemPageView
+TKLDDatabaseFreeSpaceManager::ViewSystemPage(std::int32_t PageNo, std::uint16_t PageType, const TKLDNativeError &Error)
 {
     SystemPageView view;
     if (const std::uint8_t *kept = LPageManager->KeptSystemPage(PageNo)) {
@@ -113,7 +112,7 @@ TKLDDatabaseFreeSpaceManager::SystemPageView TKLDDatabaseFreeSpaceManager::ViewS
             return view;
         }
     }
-    view.Owned = ReadSystemPage(PageNo, PageType, ErrorCode);
+    view.Owned = ReadSystemPage(PageNo, PageType, Error);
     view.Data = view.Owned->PageData();
     return view;
 }
@@ -132,8 +131,8 @@ std::int32_t TKLDDatabaseFreeSpaceManager::SkipWhileAll(const std::uint8_t *Data
     return i;
 }
 
-std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int32_t PageNo,
-                                                                        std::uint16_t PageType, int ErrorCode)
+std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int32_t PageNo, std::uint16_t PageType,
+                                                                       const TKLDNativeError &Error)
 {
     auto page = std::make_unique<TKLDPage>(LPageManager);
     page->PageNo = PageNo;
@@ -141,16 +140,15 @@ std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int3
     LPageManager->ReadSystemPage(*page);
     std::uint16_t found = page->PageHeader()->PageType;
     if (found != PageType)
-        throw EKLDException(ErrorCode, "Wrong page type. Found '%s', but expecting: '%s'",
-                            {found > ptTableIndex ? std::string("?") : PageTypeName(found),
-                             PageTypeName(PageType)});
+        throw EKLDException(Error,
+                            {found > ptTableIndex ? std::string("?") : PageTypeName(found), PageTypeName(PageType)});
     return page;
 }
 
 std::int32_t TKLDDatabaseFreeSpaceManager::GetPage(std::int32_t)
 {
     std::int32_t result = -1;
-    UnderHeaderLock(20231, [&] {
+    UnderHeaderLock(kErrDatabaseLockedInGetPage, [&] {
         result = FindFreePage();
         if (result < 0)
             result = AllocateAtEnd();
@@ -174,7 +172,7 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePage()
 
 std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePageInEAM(std::int32_t EAMIndex)
 {
-    SystemPageView eam = ViewSystemPage(EAMPageNo(EAMIndex), ptEAM, 30423);
+    SystemPageView eam = ViewSystemPage(EAMPageNo(EAMIndex), ptEAM, kErrWrongPageTypeInFindFreePageInEAM);
     const std::uint8_t *data = eam.Data;
     const std::int32_t size = LPageManager->PageDataSize();
     std::int32_t extent = -1;
@@ -200,7 +198,7 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePageInEAM(std::int32_t EAMInd
     // The lowest free page of the PFS page, not necessarily one of the extent.
     std::int32_t result = -1;
     for (std::int32_t q = lo; q <= hi; ++q) {
-        SystemPageView pfs = ViewSystemPage(PFSPageNo(q), ptPFS, 30423);
+        SystemPageView pfs = ViewSystemPage(PFSPageNo(q), ptPFS, kErrWrongPageTypeInFindFreePageInEAM);
         const std::uint8_t *bits = pfs.Data;
         const std::int32_t size = LPageManager->PageDataSize();
         for (std::int32_t i = SkipWhileAll(bits, size, 0xFF); i < size; ++i) {
@@ -260,7 +258,7 @@ void TKLDDatabaseFreeSpaceManager::SetPageBit(std::int32_t PageNo, bool Used)
     if (PageNo < 0 || PageNo >= FTotalPageCount)
         throw EKLDException(kErrPageNotAddressableInSetPageBit, {PageNo, FTotalPageCount});
     const std::int32_t pfsNo = PFSPageFor(PageNo);
-    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, 30424);
+    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, kErrWrongPageTypeInSetPageBit);
     std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
     const std::uint8_t byte = pfs.Data[bit / 8];
     std::uint8_t mask = static_cast<std::uint8_t>(1u << (bit % 8));
@@ -272,7 +270,7 @@ void TKLDDatabaseFreeSpaceManager::SetPageBit(std::int32_t PageNo, bool Used)
     // Alone in the file the kept copy takes the change, written later.
     if (!pfs.Owned && LPageManager->SetKeptSystemPageByte(pfsNo, bit / 8, updated))
         return;
-    auto page = pfs.Owned ? std::move(pfs.Owned) : ReadSystemPage(pfsNo, ptPFS, 30424);
+    auto page = pfs.Owned ? std::move(pfs.Owned) : ReadSystemPage(pfsNo, ptPFS, kErrWrongPageTypeInSetPageBit);
     page->PageData()[bit / 8] = updated;
     LPageManager->InternalWritePage(*page);
 }
@@ -282,7 +280,7 @@ bool TKLDDatabaseFreeSpaceManager::GetPageUsageFromPFS(std::int32_t PageNo)
     std::int32_t pfsNo = PFSPageFor(PageNo);
     if (pfsNo > FLastUsedPageNo)
         return false;
-    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, 30430);
+    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, kErrWrongPageTypeInGetPageUsageFromPFS);
     std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
     return pfs.Data[bit / 8] >> (bit % 8) & 1;
 }
@@ -292,7 +290,7 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
     if (PageNo < 0 || PageNo >= FTotalPageCount)
         throw EKLDException(kErrPageNotAddressableInUpdateExtentEntry, {PageNo, FTotalPageCount});
     std::int32_t extent = PageNo / FPageCountInExtent;
-    SystemPageView eamView = ViewSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
+    SystemPageView eamView = ViewSystemPage(EAMPageFor(PageNo), ptEAM, kErrWrongPageTypeInUpdateExtentEntry);
     std::int32_t used = 0, unused = 0;
     // The extent's pages share a PFS page but where one starts inside it.
     SystemPageView pfs;
@@ -305,7 +303,7 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
             continue;
         }
         if (viewed != pfsNo) {
-            pfs = ViewSystemPage(pfsNo, ptPFS, 30430);
+            pfs = ViewSystemPage(pfsNo, ptPFS, kErrWrongPageTypeInGetPageUsageFromPFS);
             viewed = pfsNo;
         }
         const std::int32_t bit = p % FPFSPage_PagesAddressed;
@@ -321,7 +319,8 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
     if (!eamView.Owned && LPageManager->SetKeptSystemPageByte(EAMPageFor(PageNo), slot / 4, updated))
         return;
     // Written from a page of its own: the kept copy follows the write.
-    auto eam = eamView.Owned ? std::move(eamView.Owned) : ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
+    auto eam = eamView.Owned ? std::move(eamView.Owned)
+                             : ReadSystemPage(EAMPageFor(PageNo), ptEAM, kErrWrongPageTypeInUpdateExtentEntry);
     eam->PageData()[slot / 4] = updated;
     LPageManager->InternalWritePage(*eam);
 }
@@ -335,7 +334,7 @@ void TKLDDatabaseFreeSpaceManager::MarkPage(std::int32_t PageNo, bool Used)
 std::int32_t TKLDDatabaseFreeSpaceManager::FindLastUsedPage()
 {
     for (std::int32_t k = LastPFSIndex(); k >= 0; --k) {
-        SystemPageView pfs = ViewSystemPage(PFSPageNo(k), ptPFS, 30432);
+        SystemPageView pfs = ViewSystemPage(PFSPageNo(k), ptPFS, kErrWrongPageTypeInFindLastUsedPage);
         const std::uint8_t *bits = pfs.Data;
         for (std::int32_t i = LPageManager->PageDataSize() - 1; i >= 0; --i) {
             // The map's end stays empty past the file's last pages: passed
@@ -363,7 +362,7 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindLastUsedPage()
 
 void TKLDDatabaseFreeSpaceManager::FreePage(std::int32_t PageNo)
 {
-    UnderHeaderLock(20232, [&] {
+    UnderHeaderLock(kErrDatabaseLockedInDatabaseFreeSpaceManagerFreePage, [&] {
         MarkPage(PageNo, false);
         // A page below the last used one leaves it where it is; the map is
         // searched from its end only when the last one goes.

@@ -14,6 +14,7 @@
 // page manager's kept copies take the changes and the header counters, and
 // the file gets them with the next commit (disk_page_manager.h).
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/pages/page.h"
 
 #include <cstdint>
@@ -48,15 +49,15 @@ public:
     bool FSuppressDBHeaderErrors = false;
 
 private:
-    template <typename F> void UnderHeaderLock(int ErrorCode, F Step);
-    std::unique_ptr<TKLDPage> ReadSystemPage(std::int32_t PageNo, std::uint16_t PageType, int ErrorCode);
+    template <typename F> void UnderHeaderLock(const TKLDNativeError &Error, F Step);
+    std::unique_ptr<TKLDPage> ReadSystemPage(std::int32_t PageNo, std::uint16_t PageType, const TKLDNativeError &Error);
     // The data of a PFS or EAM page to be read at once: the kept copy when
     // there is one, else a page read for it.
     struct SystemPageView {
         std::unique_ptr<TKLDPage> Owned;
         const std::uint8_t *Data = nullptr;
     };
-    SystemPageView ViewSystemPage(std::int32_t PageNo, std::uint16_t PageType, int ErrorCode);
+    SystemPageView ViewSystemPage(std::int32_t PageNo, std::uint16_t PageType, const TKLDNativeError &Error);
     // Where the first byte lies, in steps of eight, that lacks one of Bits.
     static std::int32_t SkipWhileAll(const std::uint8_t *Data, std::int32_t Size, std::uint8_t Bits);
     void ReadCounters();

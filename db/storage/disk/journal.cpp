@@ -180,12 +180,13 @@ void TKLDCommitJournal::SaveGaps(const std::vector<std::pair<std::int64_t, std::
                 // Read straight into its entry.
                 const std::int64_t n = Gaps[i].second - Gaps[i].first;
                 std::uint8_t *entry = QueueEntry(Gaps[i].first, n);
-                FDatabase.ReadBuffer(entry, n, Gaps[i].first, 30451);
+                FDatabase.ReadBuffer(entry, n, Gaps[i].first, kErrCannotReadFromFileInSaveGaps);
                 SealEntry(entry, n);
             } else {
                 const std::int64_t first = Gaps[i].first;
                 FScratch.resize(static_cast<std::size_t>(Gaps[k - 1].second - first));
-                FDatabase.ReadBuffer(FScratch.data(), static_cast<std::int64_t>(FScratch.size()), first, 30451);
+                FDatabase.ReadBuffer(FScratch.data(), static_cast<std::int64_t>(FScratch.size()), first,
+                                     kErrCannotReadFromFileInSaveGaps);
                 for (std::size_t j = i; j < k; ++j) {
                     const std::int64_t n = Gaps[j].second - Gaps[j].first;
                     std::uint8_t *entry = QueueEntry(Gaps[j].first, n);
@@ -329,7 +330,7 @@ bool TKLDCommitJournal::Recover(TKLDDatabaseFile &Database, const std::string &J
             std::uint32_t crc = CalculateCRC32(seed, e + 4, 12);
             if (CalculateCRC32(crc, e + kEntryHeaderSize, count) != get<std::uint32_t>(e + 16))
                 break;
-            Database.WriteBuffer(e + kEntryHeaderSize, count, get<std::int64_t>(e + 4), 30452);
+            Database.WriteBuffer(e + kEntryHeaderSize, count, get<std::int64_t>(e + 4), kErrCannotWriteFileInRecover);
             at += kEntryHeaderSize + count;
         }
         Database.SetSize(length);

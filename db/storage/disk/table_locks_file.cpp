@@ -13,10 +13,10 @@ constexpr std::int32_t RecordIDKind = 6;
 
 TKLDTableLocksFile::TKLDTableLocksFile(TKLDDiskPageManager *PageManager) : FHandle(PageManager, ptTableLocks) {}
 
-void TKLDTableLocksFile::RequireOpened(int ErrorCode) const
+void TKLDTableLocksFile::RequireOpened(const TKLDNativeError &Error) const
 {
     if (!FHandle.IsOpened())
-        throw EKLDException(ErrorCode, "Nil pointer occured");
+        throw EKLDException(Error);
 }
 
 std::int32_t TKLDTableLocksFile::CreateFile(std::int32_t aMaxSessionCount)
@@ -41,19 +41,19 @@ void TKLDTableLocksFile::OpenFile(std::int32_t aStartPageNo)
 
 std::int32_t TKLDTableLocksFile::StartPageNo() const
 {
-    RequireOpened(10483);
+    RequireOpened(kErrNilPointerInStartPageNo);
     return FHandle.StartPageNo();
 }
 
 bool TKLDTableLocksFile::LockFile()
 {
-    RequireOpened(10489);
+    RequireOpened(kErrNilPointerInTableLocksFileLockFile);
     return FHandle.LockFile();
 }
 
 bool TKLDTableLocksFile::UnlockFile()
 {
-    RequireOpened(10494);
+    RequireOpened(kErrNilPointerInTableLocksFileUnlockFile);
     return FHandle.UnlockFile();
 }
 
@@ -65,7 +65,7 @@ void TKLDTableLocksFile::CheckSessionID(std::int32_t SessionID) const
 
 bool TKLDTableLocksFile::LockTable(std::int32_t SessionID, TKLDLockType LockType)
 {
-    RequireOpened(10489);
+    RequireOpened(kErrNilPointerInTableLocksFileLockFile);
     CheckSessionID(SessionID);
     if (LockType == ltX)
         return false;
@@ -74,7 +74,7 @@ bool TKLDTableLocksFile::LockTable(std::int32_t SessionID, TKLDLockType LockType
 
 bool TKLDTableLocksFile::UnlockTable(std::int32_t SessionID, TKLDLockType LockType)
 {
-    RequireOpened(10494);
+    RequireOpened(kErrNilPointerInTableLocksFileUnlockFile);
     CheckSessionID(SessionID);
     if (LockType == ltX)
         return false;
@@ -90,7 +90,7 @@ bool TKLDTableLocksFile::IsSlotLockedByOther(std::int32_t Kind, std::int32_t Ses
 
 bool TKLDTableLocksFile::IsTableLockedByAnyOtherSession(std::int32_t SessionID, TKLDLockType LockType)
 {
-    RequireOpened(10490);
+    RequireOpened(kErrNilPointerInIsTableLockedByAnyOtherSession);
     CheckSessionID(SessionID);
     if (LockType == ltX)
         return false;
@@ -112,7 +112,7 @@ bool TKLDTableLocksFile::IsTableLockAllowed(std::int32_t SessionID, TKLDLockType
 
 bool TKLDTableLocksFile::LockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID)
 {
-    RequireOpened(10491);
+    RequireOpened(kErrNilPointerInTableLocksFileLockRecord);
     CheckSessionID(SessionID);
     if (!FHandle.LockByte(RecordLockKind * FMaxSessionCount + SessionID))
         return false;
@@ -122,14 +122,14 @@ bool TKLDTableLocksFile::LockRecord(std::int32_t SessionID, const TKLDPageItemID
 
 bool TKLDTableLocksFile::UnlockRecord(std::int32_t SessionID, const TKLDPageItemID &)
 {
-    RequireOpened(10492);
+    RequireOpened(kErrNilPointerInTableLocksFileUnlockRecord);
     CheckSessionID(SessionID);
     return FHandle.UnlockByte(RecordLockKind * FMaxSessionCount + SessionID);
 }
 
 bool TKLDTableLocksFile::IsRecordLockedByAnyOtherSession(std::int32_t SessionID, const TKLDPageItemID &RecordID)
 {
-    RequireOpened(10493);
+    RequireOpened(kErrNilPointerInIsRecordLockedByAnyOtherSession);
     CheckSessionID(SessionID);
     if (!IsSlotLockedByOther(RecordLockKind, SessionID))
         return false;

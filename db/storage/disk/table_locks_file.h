@@ -11,6 +11,7 @@
 // every other lock operation on the table takes briefly, so that testing and
 // changing the table's lock state is one step between processes.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/disk/internal_file.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/pages/page_item_id.h"
@@ -47,7 +48,7 @@ public:
     bool IsRecordLockedByAnyOtherSession(std::int32_t SessionID, const TKLDPageItemID &RecordID);
 
 private:
-    void RequireOpened(int ErrorCode) const;
+    void RequireOpened(const TKLDNativeError &Error) const;
     void CheckSessionID(std::int32_t SessionID) const;
     bool IsSlotLockedByOther(std::int32_t Kind, std::int32_t SessionID);
 

@@ -211,7 +211,8 @@ void TKLDMemoryBlobTable::ReadField(const std::uint8_t *RecordBuffer, std::int32
         throw EKLDException(kErrNilPointerInReadField);
     Descriptor.NumBlocks = BlockNumBlocks(block);
     Descriptor.UncompressedSize = BlockUncompressedSize(block);
-    WriteBufferToStream(block + BlockHeaderSize, BlockImageSize(block), Image, 10112);
+    WriteBufferToStream(block + BlockHeaderSize, BlockImageSize(block), Image,
+                        kErrCannotWriteStreamInMemoryBlobTableReadField);
     Image.Seek(0, soBeginning);
 }
 

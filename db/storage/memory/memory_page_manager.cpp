@@ -24,10 +24,10 @@ bool TKLDMemoryPageManager::IsPageAllocated(std::int32_t PageNo) const
     return PageNo >= 0 && PageNo < FAllocatedPageMap.GetSize() && FAllocatedPageMap.GetBit(PageNo);
 }
 
-void TKLDMemoryPageManager::CheckAllocated(std::int32_t PageNo, int NativeError) const
+void TKLDMemoryPageManager::CheckAllocated(std::int32_t PageNo, const TKLDNativeError &Error) const
 {
     if (!IsPageAllocated(PageNo) || static_cast<std::size_t>(PageNo) >= FDataPtrs.size())
-        throw EKLDException(NativeError, "Page allocation not released");
+        throw EKLDException(Error);
 }
 
 void TKLDMemoryPageManager::InternalAddPage(TKLDPage &aPage)
@@ -65,7 +65,7 @@ void TKLDMemoryPageManager::InternalRemovePage(std::int32_t PageNo)
 
 bool TKLDMemoryPageManager::InternalReadPage(TKLDPage &aPage)
 {
-    CheckAllocated(aPage.PageNo, 10392);
+    CheckAllocated(aPage.PageNo, kErrPageAllocationNotReleasedInMemoryPageManagerInternalReadPage);
     if (aPage.OwnBuffer && aPage.PageBuffer)
         MemoryManager().FreeAndNil(aPage.PageBuffer);
     aPage.PageBuffer = FDataPtrs[static_cast<std::size_t>(aPage.PageNo)];
@@ -75,7 +75,7 @@ bool TKLDMemoryPageManager::InternalReadPage(TKLDPage &aPage)
 
 void TKLDMemoryPageManager::InternalWritePage(TKLDPage &aPage)
 {
-    CheckAllocated(aPage.PageNo, 10393);
+    CheckAllocated(aPage.PageNo, kErrPageAllocationNotReleasedInMemoryPageManagerInternalWritePage);
     if (aPage.OwnBuffer && aPage.PageBuffer)
         std::memcpy(FDataPtrs[static_cast<std::size_t>(aPage.PageNo)], aPage.PageBuffer,
                     static_cast<std::size_t>(PageSize()));
@@ -86,27 +86,28 @@ void TKLDMemoryPageManager::SaveToStream(TKLDStream &Stream)
     const std::int32_t pageCount = FPageCount;
     const auto pageSize = static_cast<std::uint16_t>(PageSize());
     const auto headerSize = static_cast<std::uint16_t>(PageHeaderSize());
-    WriteBufferToStream(&FAllocatedPageCount, 4, Stream, 10362);
-    WriteBufferToStream(&FLastAllocatedPageNo, 4, Stream, 10363);
-    WriteBufferToStream(&FAllocateBy, 4, Stream, 10364);
-    WriteBufferToStream(&pageSize, 2, Stream, 10365);
-    WriteBufferToStream(&headerSize, 2, Stream, 10366);
-    WriteBufferToStream(&pageCount, 4, Stream, 10367);
+    WriteBufferToStream(&FAllocatedPageCount, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream);
+    WriteBufferToStream(&FLastAllocatedPageNo, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream2);
+    WriteBufferToStream(&FAllocateBy, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream3);
+    WriteBufferToStream(&pageSize, 2, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream4);
+    WriteBufferToStream(&headerSize, 2, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream5);
+    WriteBufferToStream(&pageCount, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream6);
     FAllocatedPageMap.SaveToStream(Stream);
     for (std::int32_t i = 0; i < FAllocatedPageCount; ++i)
-        WriteBufferToStream(FDataPtrs[static_cast<std::size_t>(i)], pageSize, Stream, 10368);
+        WriteBufferToStream(FDataPtrs[static_cast<std::size_t>(i)], pageSize, Stream,
+                            kErrCannotWriteStreamInMemoryPageManagerSaveToStream7);
 }
 
 void TKLDMemoryPageManager::LoadFromStream(TKLDStream &Stream)
 {
     std::int32_t allocated = 0, last = -1, step = 0, pageCount = 0;
     std::uint16_t pageSize = 0, headerSize = 0;
-    ReadBufferFromStream(&allocated, 4, Stream, 10369);
-    ReadBufferFromStream(&last, 4, Stream, 10370);
-    ReadBufferFromStream(&step, 4, Stream, 10371);
-    ReadBufferFromStream(&pageSize, 2, Stream, 10372);
-    ReadBufferFromStream(&headerSize, 2, Stream, 10373);
-    ReadBufferFromStream(&pageCount, 4, Stream, 10374);
+    ReadBufferFromStream(&allocated, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream);
+    ReadBufferFromStream(&last, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream2);
+    ReadBufferFromStream(&step, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream3);
+    ReadBufferFromStream(&pageSize, 2, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream4);
+    ReadBufferFromStream(&headerSize, 2, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream5);
+    ReadBufferFromStream(&pageCount, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream6);
     FAllocatedPageMap.LoadFromStream(Stream);
     if (allocated < 0 || step <= 0 || pageSize == 0 || headerSize >= pageSize ||
         FAllocatedPageMap.GetSize() != allocated || last >= allocated)
@@ -120,6 +121,7 @@ void TKLDMemoryPageManager::LoadFromStream(TKLDStream &Stream)
     FDataPtrs.reserve(static_cast<std::size_t>(allocated));
     for (std::int32_t i = 0; i < allocated; ++i) {
         FDataPtrs.push_back(MemoryManager().AllocMemAs<std::uint8_t>(pageSize));
-        ReadBufferFromStream(FDataPtrs.back(), pageSize, Stream, 10375);
+        ReadBufferFromStream(FDataPtrs.back(), pageSize, Stream,
+                             kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream7);
     }
 }

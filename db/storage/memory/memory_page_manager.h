@@ -16,6 +16,7 @@
 //   .. allocated page count buffers of page size bytes
 
 #include "db/storage/common/bits_array.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/pages/page_manager.h"
 
 #include <cstdint>
@@ -41,7 +42,7 @@ protected:
 
 private:
     void FreeBuffers();
-    void CheckAllocated(std::int32_t PageNo, int NativeError) const;
+    void CheckAllocated(std::int32_t PageNo, const TKLDNativeError &Error) const;
 
     std::int32_t FAllocateBy = 50;
     TKLDBitsArray FAllocatedPageMap;

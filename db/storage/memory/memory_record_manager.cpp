@@ -87,6 +87,7 @@ void TKLDMemoryRecordManager::Grow()
 
 bool TKLDMemoryRecordManager::AddRecord(std::int32_t, const unsigned char *RecordBuffer, TKLDPageItemID &RecordID)
 {
+    FAddFailure.clear();
     try {
         const std::int32_t slot = FRecordCount == 0 ? 0 : FLastRecordID + 1;
         if (slot < 0)
@@ -106,6 +107,7 @@ bool TKLDMemoryRecordManager::AddRecord(std::int32_t, const unsigned char *Recor
         RecordID = {slot, 0};
         return true;
     } catch (...) {
+        KeepAddFailure();
         return false;
     }
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-[[noreturn]] void NilPointer(int NativeError) { throw EKLDException(NativeError, "Nil pointer occured"); }
+[[noreturn]] void NilPointer(const TKLDNativeError &Error) { throw EKLDException(Error); }
 
 } // namespace
 
@@ -51,7 +51,7 @@ void TKLDMemoryTableData::CreateFieldManager(TKLDFieldDefs &FieldDefs)
 
 void TKLDMemoryTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs)
 {
-    CheckConstraintTypes(ConstraintDefs, 30040);
+    CheckConstraintTypes(ConstraintDefs, kErrNotImplementedYetInDiskTableDataCreateConstraintManager);
     TKLDInProcessTableData::CreateConstraintManager(ConstraintDefs);
 }
 
@@ -147,9 +147,9 @@ bool TKLDMemoryTableData::InsertRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        NilPointer(10010);
+        NilPointer(kErrNilPointerInMemoryTableDataInsertRecord);
     if (!Cursor.FCurrentRecordBuffer)
-        NilPointer(10018);
+        NilPointer(kErrNilPointerInMemoryTableDataInsertRecord2);
     const std::int32_t session = Cursor.SessionID();
     if (!FRecordManager->AddRecord(session, Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID))
         return false;
@@ -192,7 +192,7 @@ bool TKLDMemoryTableData::DeleteRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        NilPointer(10013);
+        NilPointer(kErrNilPointerInMemoryTableDataDeleteRecord);
     // The record gives its values back when its slot goes; the cursor's copy
     // lets go of them now.
     if (Cursor.FCurrentRecordBuffer)
@@ -217,10 +217,10 @@ bool TKLDMemoryTableData::UpdateRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        NilPointer(10014);
+        NilPointer(kErrNilPointerInMemoryTableDataUpdateRecord);
     // The indexes find the old keys in the edit buffer.
     if (!Cursor.FCurrentRecordBuffer || (!Cursor.FEditRecordBuffer && FIndexManager->IndexDefs().GetCount() > 0))
-        NilPointer(10017);
+        NilPointer(kErrNilPointerInMemoryTableDataUpdateRecord2);
     // The old keys leave the indexes while the stored row still holds them:
     // a text longer than its key is told apart from its equals by the row.
     auto &indexes = static_cast<TKLDIndexManager &>(*FIndexManager);
@@ -246,7 +246,7 @@ void TKLDMemoryTableData::InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        NilPointer(10074);
+        NilPointer(kErrNilPointerInMemoryTableDataInternalSetRecNo);
     std::int32_t slot = 0;
     if (!MemoryRecordManager()->RecNoToRecordID(RecNo, slot))
         return;
@@ -259,7 +259,7 @@ std::int64_t TKLDMemoryTableData::InternalGetRecNo(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        NilPointer(10033);
+        NilPointer(kErrNilPointerInMemoryTableDataInternalGetRecNo);
     return MemoryRecordManager()->RecordIDToRecNo(Cursor.CurrentRecordID.PageNo);
 }
 

@@ -9,42 +9,41 @@ namespace {
 // characters: the count is one byte for NOT NULL and CHECK, four for UNIQUE
 // and PRIMARY KEY.
 template <typename Count>
-void WriteCountedName(std::string_view Name, TKLDStream &Stream, int CountCode, int TextCode)
+void WriteCountedName(std::string_view Name, TKLDStream &Stream, const TKLDNameWriteErrors &Errors)
 {
     constexpr std::size_t limit = sizeof(Count) == 1 ? TKLDColumnConstraintDef::MaxNameLength
                                                      : KLDMaxShortStringLength;
     if (Name.size() > limit)
-        throw EKLDException(CountCode, "Name too long to be stored: '%s'", {Name});
+        throw EKLDException(Errors.TooLong, {Name});
     const auto count = static_cast<Count>(Name.size() + 1);
     unsigned char bytes[256];
     bytes[0] = static_cast<unsigned char>(Name.size());
     Name.copy(reinterpret_cast<char *>(bytes + 1), Name.size());
-    WriteBufferToStream(&count, sizeof(Count), Stream, CountCode);
-    WriteBufferToStream(bytes, static_cast<std::int64_t>(count), Stream, TextCode);
+    WriteBufferToStream(&count, sizeof(Count), Stream, Errors.Count);
+    WriteBufferToStream(bytes, static_cast<std::int64_t>(count), Stream, Errors.Text);
 }
 
-template <typename Count>
-std::string ReadCountedName(TKLDStream &Stream, int CountCode, int TextCode)
+template <typename Count> std::string ReadCountedName(TKLDStream &Stream, const TKLDNameReadErrors &Errors)
 {
     Count count = 0;
-    ReadBufferFromStream(&count, sizeof(Count), Stream, CountCode);
+    ReadBufferFromStream(&count, sizeof(Count), Stream, Errors.Count);
     if (static_cast<std::int64_t>(count) < 1 || static_cast<std::int64_t>(count) > 256)
-        throw EKLDException(CountCode, "Invalid stored name length %d", {count});
+        throw EKLDException(Errors.BadCount, {count});
     unsigned char bytes[256];
-    ReadBufferFromStream(bytes, static_cast<std::int64_t>(count), Stream, TextCode);
+    ReadBufferFromStream(bytes, static_cast<std::int64_t>(count), Stream, Errors.Text);
     if (bytes[0] != count - 1)
-        throw EKLDException(TextCode, "Invalid stored name length %d", {bytes[0]});
+        throw EKLDException(Errors.BadText, {bytes[0]});
     return std::string(reinterpret_cast<const char *>(bytes + 1), bytes[0]);
 }
 
-template <typename T> void WriteValue(const T &Value, TKLDStream &Stream, int NativeErrorCode)
+template <typename T> void WriteValue(const T &Value, TKLDStream &Stream, const TKLDNativeError &Error)
 {
-    WriteBufferToStream(&Value, sizeof(T), Stream, NativeErrorCode);
+    WriteBufferToStream(&Value, sizeof(T), Stream, Error);
 }
 
-template <typename T> void ReadValue(T &Value, TKLDStream &Stream, int NativeErrorCode)
+template <typename T> void ReadValue(T &Value, TKLDStream &Stream, const TKLDNativeError &Error)
 {
-    ReadBufferFromStream(&Value, sizeof(T), Stream, NativeErrorCode);
+    ReadBufferFromStream(&Value, sizeof(T), Stream, Error);
 }
 
 } // namespace
@@ -77,38 +76,63 @@ void TKLDColumnConstraintDef::Assign(const TKLDMetaObjectDef &Source)
     FColumnObjectID = src.FColumnObjectID;
 }
 
-void TKLDColumnConstraintDef::LoadColumnPart(TKLDStream &Stream, const Codes &Codes)
+void TKLDColumnConstraintDef::LoadColumnPart(TKLDStream &Stream, const LoadErrors &Errors)
 {
     TKLDMetaObjectDef::LoadFromStream(Stream);
-    ReadValue(FTableSchemaObjectID, Stream, Codes.IDs[0]);
-    ReadValue(FTableObjectID, Stream, Codes.IDs[1]);
-    ReadValue(FColumnObjectID, Stream, Codes.IDs[2]);
-    FTableSchemaName = ReadCountedName<std::uint8_t>(Stream, Codes.Names[0][0], Codes.Names[0][1]);
-    FTableName = ReadCountedName<std::uint8_t>(Stream, Codes.Names[1][0], Codes.Names[1][1]);
-    FColumnName = ReadCountedName<std::uint8_t>(Stream, Codes.Names[2][0], Codes.Names[2][1]);
+    ReadValue(FTableSchemaObjectID, Stream, Errors.SchemaID);
+    ReadValue(FTableObjectID, Stream, Errors.TableID);
+    ReadValue(FColumnObjectID, Stream, Errors.ColumnID);
+    FTableSchemaName = ReadCountedName<std::uint8_t>(Stream, Errors.SchemaName);
+    FTableName = ReadCountedName<std::uint8_t>(Stream, Errors.TableName);
+    FColumnName = ReadCountedName<std::uint8_t>(Stream, Errors.ColumnName);
 }
 
-void TKLDColumnConstraintDef::SaveColumnPart(TKLDStream &Stream, const Codes &Codes) const
+void TKLDColumnConstraintDef::SaveColumnPart(TKLDStream &Stream, const SaveErrors &Errors) const
 {
     TKLDMetaObjectDef::SaveToStream(Stream);
-    WriteValue(FTableSchemaObjectID, Stream, Codes.IDs[0]);
-    WriteValue(FTableObjectID, Stream, Codes.IDs[1]);
-    WriteValue(FColumnObjectID, Stream, Codes.IDs[2]);
-    WriteCountedName<std::uint8_t>(FTableSchemaName, Stream, Codes.Names[0][0], Codes.Names[0][1]);
-    WriteCountedName<std::uint8_t>(FTableName, Stream, Codes.Names[1][0], Codes.Names[1][1]);
-    WriteCountedName<std::uint8_t>(FColumnName, Stream, Codes.Names[2][0], Codes.Names[2][1]);
+    WriteValue(FTableSchemaObjectID, Stream, Errors.SchemaID);
+    WriteValue(FTableObjectID, Stream, Errors.TableID);
+    WriteValue(FColumnObjectID, Stream, Errors.ColumnID);
+    WriteCountedName<std::uint8_t>(FTableSchemaName, Stream, Errors.SchemaName);
+    WriteCountedName<std::uint8_t>(FTableName, Stream, Errors.TableName);
+    WriteCountedName<std::uint8_t>(FColumnName, Stream, Errors.ColumnName);
 }
 
 // ---------------------------------------------------------------------------
 
 void TKLDConstraintDefNotNull::LoadFromStream(TKLDStream &Stream)
 {
-    LoadColumnPart(Stream, {{10249, 10250, 10251}, {{10252, 10253}, {10254, 10255}, {10256, 10257}}});
+    LoadColumnPart(Stream, {kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream,
+                            kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream2,
+                            kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream3,
+                            {kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream4,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream,
+                             kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream5,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream2},
+                            {kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream6,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream3,
+                             kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream7,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream4},
+                            {kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream8,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream5,
+                             kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream9,
+                             kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream6}});
 }
 
 void TKLDConstraintDefNotNull::SaveToStream(TKLDStream &Stream) const
 {
-    SaveColumnPart(Stream, {{10240, 10241, 10242}, {{10243, 10244}, {10245, 10246}, {10247, 10248}}});
+    SaveColumnPart(Stream, {kErrCannotWriteStreamInConstraintDefNotNullSaveToStream,
+                            kErrCannotWriteStreamInConstraintDefNotNullSaveToStream2,
+                            kErrCannotWriteStreamInConstraintDefNotNullSaveToStream3,
+                            {kErrCannotWriteStreamInConstraintDefNotNullSaveToStream4,
+                             kErrNameTooLongStoredInConstraintDefNotNullSaveToStream,
+                             kErrCannotWriteStreamInConstraintDefNotNullSaveToStream5},
+                            {kErrCannotWriteStreamInConstraintDefNotNullSaveToStream6,
+                             kErrNameTooLongStoredInConstraintDefNotNullSaveToStream2,
+                             kErrCannotWriteStreamInConstraintDefNotNullSaveToStream7},
+                            {kErrCannotWriteStreamInConstraintDefNotNullSaveToStream8,
+                             kErrNameTooLongStoredInConstraintDefNotNullSaveToStream3,
+                             kErrCannotWriteStreamInConstraintDefNotNullSaveToStream9}});
 }
 
 void TKLDConstraintDefCheck::Assign(const TKLDMetaObjectDef &Source)
@@ -121,14 +145,39 @@ void TKLDConstraintDefCheck::Assign(const TKLDMetaObjectDef &Source)
 
 void TKLDConstraintDefCheck::LoadFromStream(TKLDStream &Stream)
 {
-    LoadColumnPart(Stream, {{10230, 10231, 10232}, {{10233, 10234}, {10235, 10236}, {10237, 10238}}});
+    LoadColumnPart(Stream, {kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream,
+                            kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream2,
+                            kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream3,
+                            {kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream4,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream,
+                             kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream5,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream2},
+                            {kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream6,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream3,
+                             kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream7,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream4},
+                            {kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream8,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream5,
+                             kErrCannotReadFromStreamInConstraintDefCheckLoadFromStream9,
+                             kErrInvalidStoredNameLengthInConstraintDefCheckLoadFromStream6}});
     FMinValue.LoadFromStream(Stream);
     FMaxValue.LoadFromStream(Stream);
 }
 
 void TKLDConstraintDefCheck::SaveToStream(TKLDStream &Stream) const
 {
-    SaveColumnPart(Stream, {{10227, 10228, 10229}, {{10221, 10222}, {10223, 10224}, {10225, 10226}}});
+    SaveColumnPart(Stream, {kErrCannotWriteStreamInConstraintDefCheckSaveToStream,
+                            kErrCannotWriteStreamInConstraintDefCheckSaveToStream2,
+                            kErrCannotWriteStreamInConstraintDefCheckSaveToStream3,
+                            {kErrCannotWriteStreamInConstraintDefCheckSaveToStream4,
+                             kErrNameTooLongStoredInConstraintDefCheckSaveToStream,
+                             kErrCannotWriteStreamInConstraintDefCheckSaveToStream5},
+                            {kErrCannotWriteStreamInConstraintDefCheckSaveToStream6,
+                             kErrNameTooLongStoredInConstraintDefCheckSaveToStream2,
+                             kErrCannotWriteStreamInConstraintDefCheckSaveToStream7},
+                            {kErrCannotWriteStreamInConstraintDefCheckSaveToStream8,
+                             kErrNameTooLongStoredInConstraintDefCheckSaveToStream3,
+                             kErrCannotWriteStreamInConstraintDefCheckSaveToStream9}});
     FMinValue.SaveToStream(Stream);
     FMaxValue.SaveToStream(Stream);
 }
@@ -151,21 +200,37 @@ void TKLDConstraintDefUnique::Assign(const TKLDMetaObjectDef &Source)
 void TKLDConstraintDefUnique::LoadFromStream(TKLDStream &Stream)
 {
     TKLDMetaObjectDef::LoadFromStream(Stream);
-    ReadValue(FTableSchemaObjectID, Stream, 30303);
-    ReadValue(FTableObjectID, Stream, 30304);
-    ReadValue(FIndexObjectID, Stream, 30317);
-    FTableSchemaName = ReadCountedName<std::int32_t>(Stream, 30305, 30306);
-    FTableName = ReadCountedName<std::int32_t>(Stream, 30307, 30308);
-    FIndexName = ReadCountedName<std::int32_t>(Stream, 30321, 30322);
+    ReadValue(FTableSchemaObjectID, Stream, kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream);
+    ReadValue(FTableObjectID, Stream, kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream2);
+    ReadValue(FIndexObjectID, Stream, kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream3);
+    FTableSchemaName =
+        ReadCountedName<std::int32_t>(Stream, {kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream6,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream,
+                                               kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream7,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream2});
+    FTableName =
+        ReadCountedName<std::int32_t>(Stream, {kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream8,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream3,
+                                               kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream9,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream4});
+    FIndexName =
+        ReadCountedName<std::int32_t>(Stream, {kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream10,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream5,
+                                               kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream11,
+                                               kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream6});
     std::int32_t count = 0;
-    ReadValue(count, Stream, 30309);
+    ReadValue(count, Stream, kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream4);
     if (count < 0)
         throw EKLDException(kErrInvalidConstraintColumnCount, {count});
     Columns.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         TKLDConstraintColumn column;
-        ReadValue(column.ColumnObjectID, Stream, 30310);
-        column.ColumnName = ReadCountedName<std::int32_t>(Stream, 30311, 30312);
+        ReadValue(column.ColumnObjectID, Stream, kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream5);
+        column.ColumnName =
+            ReadCountedName<std::int32_t>(Stream, {kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream12,
+                                                   kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream7,
+                                                   kErrCannotReadFromStreamInConstraintDefUniqueLoadFromStream13,
+                                                   kErrInvalidStoredNameLengthInConstraintDefUniqueLoadFromStream8});
         Columns.push_back(std::move(column));
     }
 }
@@ -173,16 +238,29 @@ void TKLDConstraintDefUnique::LoadFromStream(TKLDStream &Stream)
 void TKLDConstraintDefUnique::SaveToStream(TKLDStream &Stream) const
 {
     TKLDMetaObjectDef::SaveToStream(Stream);
-    WriteValue(FTableSchemaObjectID, Stream, 30313);
-    WriteValue(FTableObjectID, Stream, 30314);
-    WriteValue(FIndexObjectID, Stream, 30318);
-    WriteCountedName<std::int32_t>(FTableSchemaName, Stream, 30315, 30316);
-    WriteCountedName<std::int32_t>(FTableName, Stream, 30317, 30318);
-    WriteCountedName<std::int32_t>(FIndexName, Stream, 30323, 30324);
-    WriteValue(static_cast<std::int32_t>(Columns.size()), Stream, 30319);
+    WriteValue(FTableSchemaObjectID, Stream, kErrCannotWriteStreamInConstraintDefUniqueSaveToStream);
+    WriteValue(FTableObjectID, Stream, kErrCannotWriteStreamInConstraintDefUniqueSaveToStream2);
+    WriteValue(FIndexObjectID, Stream, kErrCannotWriteStreamInConstraintDefUniqueSaveToStream3);
+    WriteCountedName<std::int32_t>(FTableSchemaName, Stream,
+                                   {kErrCannotWriteStreamInConstraintDefUniqueSaveToStream6,
+                                    kErrNameTooLongStoredInConstraintDefUniqueSaveToStream,
+                                    kErrCannotWriteStreamInConstraintDefUniqueSaveToStream7});
+    WriteCountedName<std::int32_t>(FTableName, Stream,
+                                   {kErrCannotWriteStreamInConstraintDefUniqueSaveToStream8,
+                                    kErrNameTooLongStoredInConstraintDefUniqueSaveToStream2,
+                                    kErrCannotWriteStreamInConstraintDefUniqueSaveToStream3});
+    WriteCountedName<std::int32_t>(FIndexName, Stream,
+                                   {kErrCannotWriteStreamInConstraintDefUniqueSaveToStream9,
+                                    kErrNameTooLongStoredInConstraintDefUniqueSaveToStream3,
+                                    kErrCannotWriteStreamInConstraintDefUniqueSaveToStream10});
+    WriteValue(static_cast<std::int32_t>(Columns.size()), Stream,
+               kErrCannotWriteStreamInConstraintDefUniqueSaveToStream4);
     for (const TKLDConstraintColumn &column : Columns) {
-        WriteValue(column.ColumnObjectID, Stream, 30320);
-        WriteCountedName<std::int32_t>(column.ColumnName, Stream, 30321, 30322);
+        WriteValue(column.ColumnObjectID, Stream, kErrCannotWriteStreamInConstraintDefUniqueSaveToStream5);
+        WriteCountedName<std::int32_t>(column.ColumnName, Stream,
+                                       {kErrCannotWriteStreamInConstraintDefUniqueSaveToStream11,
+                                        kErrNameTooLongStoredInConstraintDefUniqueSaveToStream4,
+                                        kErrCannotWriteStreamInConstraintDefUniqueSaveToStream12});
     }
 }
 
@@ -190,26 +268,25 @@ void TKLDConstraintDefUnique::SaveToStream(TKLDStream &Stream) const
 
 TKLDConstraintDefNotNull *TKLDConstraintDefs::AddNotNull()
 {
-    return static_cast<TKLDConstraintDefNotNull *>(AddOfType(ctNotNull, 30035));
+    return static_cast<TKLDConstraintDefNotNull *>(AddOfType(ctNotNull, kErrNotImplementedYetInAddNotNull));
 }
 
 TKLDConstraintDefCheck *TKLDConstraintDefs::AddCheck()
 {
-    return static_cast<TKLDConstraintDefCheck *>(AddOfType(ctCheck, 30035));
+    return static_cast<TKLDConstraintDefCheck *>(AddOfType(ctCheck, kErrNotImplementedYetInAddNotNull));
 }
 
 TKLDConstraintDefPrimary *TKLDConstraintDefs::AddPK()
 {
-    return static_cast<TKLDConstraintDefPrimary *>(AddOfType(ctPK, 30035));
+    return static_cast<TKLDConstraintDefPrimary *>(AddOfType(ctPK, kErrNotImplementedYetInAddNotNull));
 }
 
 TKLDConstraintDefUnique *TKLDConstraintDefs::AddUnique()
 {
-    return static_cast<TKLDConstraintDefUnique *>(AddOfType(ctUnique, 30035));
+    return static_cast<TKLDConstraintDefUnique *>(AddOfType(ctUnique, kErrNotImplementedYetInAddNotNull));
 }
 
-TKLDConstraintDef *TKLDConstraintDefs::AddOfType(TKLDConstraintType ConstraintType,
-                                                 int NativeErrorCode)
+TKLDConstraintDef *TKLDConstraintDefs::AddOfType(TKLDConstraintType ConstraintType, const TKLDNativeError &Error)
 {
     std::unique_ptr<TKLDConstraintDef> def;
     switch (ConstraintType) {
@@ -225,8 +302,7 @@ TKLDConstraintDef *TKLDConstraintDefs::AddOfType(TKLDConstraintType ConstraintTy
     case ctCheck:
         def = std::make_unique<TKLDConstraintDefCheck>();
         break;
-    default:
-        throw EKLDException(NativeErrorCode, "Not implemented yet");
+    default: throw EKLDException(Error);
     }
     return static_cast<TKLDConstraintDef *>(FDefsList[InternalAdd(std::move(def))].get());
 }
@@ -236,30 +312,31 @@ void TKLDConstraintDefs::Assign(const TKLDMetaObjectDefs &Source)
     Clear();
     for (std::int32_t i = 0; i < Source.GetCount(); ++i) {
         const auto &src = dynamic_cast<const TKLDConstraintDef &>(*Source.GetDef(i));
-        AddOfType(src.FConstraintType, 30035)->Assign(src);
+        AddOfType(src.FConstraintType, kErrNotImplementedYetInAddNotNull)->Assign(src);
     }
 }
 
 void TKLDConstraintDefs::LoadFromStream(TKLDStream &Stream)
 {
     Clear();
-    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, 10159);
+    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, kErrCannotReadFromStreamInFieldDefsLoadFromStream);
     for (std::int32_t i = 0; i < FLoadedItemCount; ++i) {
         std::uint8_t type = 0;
-        ReadBufferFromStream(&type, 1, Stream, 10220);
+        ReadBufferFromStream(&type, 1, Stream, kErrCannotReadFromStreamInConstraintDefsLoadFromStream);
         if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
             throw EKLDException(kErrUnknownConstraintType, {type});
-        AddOfType(static_cast<TKLDConstraintType>(type), 30316)->LoadFromStream(Stream);
+        AddOfType(static_cast<TKLDConstraintType>(type), kErrNotImplementedYetInConstraintDefsLoadFromStream)
+            ->LoadFromStream(Stream);
     }
 }
 
 void TKLDConstraintDefs::SaveToStream(TKLDStream &Stream) const
 {
     const std::int32_t count = GetCount();
-    WriteBufferToStream(&count, 4, Stream, 10158);
+    WriteBufferToStream(&count, 4, Stream, kErrCannotWriteStreamInFieldDefsSaveToStream);
     for (std::int32_t i = 0; i < count; ++i) {
         const auto type = static_cast<std::uint8_t>(GetDef(i)->FConstraintType);
-        WriteBufferToStream(&type, 1, Stream, 10219);
+        WriteBufferToStream(&type, 1, Stream, kErrCannotWriteStreamInConstraintDefsSaveToStream);
         GetDef(i)->SaveToStream(Stream);
     }
 }

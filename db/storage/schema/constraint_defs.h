@@ -13,6 +13,7 @@
 //     column count, then per column 4 column id and the name (4-byte count).
 // The list: a 4-byte count, then per definition its type byte and its form.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/schema/meta_object_def.h"
 #include "db/storage/schema/stored_value.h"
 
@@ -22,6 +23,15 @@
 #include <vector>
 
 enum TKLDConstraintType : std::uint8_t { ctPK, ctFK, ctUnique, ctNotNull, ctCheck };
+
+// The errors of a stored name, its count and then its characters: a failed
+// read and a wrong count or length byte, or a failed write and a name too long.
+struct TKLDNameReadErrors {
+    const TKLDNativeError &Count, &BadCount, &Text, &BadText;
+};
+struct TKLDNameWriteErrors {
+    const TKLDNativeError &Count, &TooLong, &Text;
+};
 
 class TKLDConstraintDef : public TKLDMetaObjectDef {
 public:
@@ -58,12 +68,17 @@ protected:
     }
     // The native error codes of the six fields: three ids, then write and
     // read codes of the count and the text of each name.
-    struct Codes {
-        int IDs[3];
-        int Names[3][2];
+    // The errors of each stored part: the three object ids, then the three names.
+    struct LoadErrors {
+        const TKLDNativeError &SchemaID, &TableID, &ColumnID;
+        TKLDNameReadErrors SchemaName, TableName, ColumnName;
     };
-    void LoadColumnPart(TKLDStream &Stream, const Codes &Codes);
-    void SaveColumnPart(TKLDStream &Stream, const Codes &Codes) const;
+    struct SaveErrors {
+        const TKLDNativeError &SchemaID, &TableID, &ColumnID;
+        TKLDNameWriteErrors SchemaName, TableName, ColumnName;
+    };
+    void LoadColumnPart(TKLDStream &Stream, const LoadErrors &Errors);
+    void SaveColumnPart(TKLDStream &Stream, const SaveErrors &Errors) const;
 };
 
 class TKLDConstraintDefNotNull : public TKLDColumnConstraintDef {
@@ -134,7 +149,7 @@ public:
     TKLDConstraintDefUnique *AddUnique();
     // Appends a new definition of that type; a foreign key or an unknown
     // type raises NativeErrorCode ("Not implemented yet").
-    TKLDConstraintDef *AddOfType(TKLDConstraintType ConstraintType, int NativeErrorCode);
+    TKLDConstraintDef *AddOfType(TKLDConstraintType ConstraintType, const TKLDNativeError &Error);
 
     // Copies every definition into a new one of its kind; names are not
     // checked for duplicates. Other types raise 30035.

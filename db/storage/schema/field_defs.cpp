@@ -145,24 +145,24 @@ void TKLDFieldDef::LoadFromStream(TKLDStream &Stream)
     TKLDMetaObjectDef::LoadFromStream(Stream);
     std::uint8_t base = 0;
     std::uint8_t advanced = 0;
-    ReadBufferFromStream(&base, 1, Stream, 10187);
-    ReadBufferFromStream(&advanced, 1, Stream, 10188);
-    ReadBufferFromStream(&FFieldSize, 4, Stream, 10189);
+    ReadBufferFromStream(&base, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream);
+    ReadBufferFromStream(&advanced, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream2);
+    ReadBufferFromStream(&FFieldSize, 4, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream3);
     FBaseFieldType = static_cast<TKLDBaseFieldType>(base);
     FAdvancedFieldType = static_cast<TKLDAdvancedFieldType>(advanced);
     FDefaultValue.Clear();
     FDefaultValueExpr.reset();
     if (IsBLOB()) {
-        ReadBufferFromStream(&FBLOBCompressionAlgorithm, 1, Stream, 10192);
-        ReadBufferFromStream(&FBLOBCompressionMode, 1, Stream, 10193);
-        ReadBufferFromStream(&FBLOBBlockSize, 4, Stream, 10194);
+        ReadBufferFromStream(&FBLOBCompressionAlgorithm, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream4);
+        ReadBufferFromStream(&FBLOBCompressionMode, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream5);
+        ReadBufferFromStream(&FBLOBBlockSize, 4, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream6);
     }
-    ReadBufferFromStream(&FAutoincIncrement, 8, Stream, 30407);
-    ReadBufferFromStream(&FAutoincInitialValue, 8, Stream, 30408);
-    ReadBufferFromStream(&FAutoincMinValue, 8, Stream, 30409);
-    ReadBufferFromStream(&FAutoincMaxValue, 8, Stream, 30410);
+    ReadBufferFromStream(&FAutoincIncrement, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream7);
+    ReadBufferFromStream(&FAutoincInitialValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream8);
+    ReadBufferFromStream(&FAutoincMinValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream9);
+    ReadBufferFromStream(&FAutoincMaxValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream10);
     std::uint8_t cycled = 0;
-    ReadBufferFromStream(&cycled, 1, Stream, 30411);
+    ReadBufferFromStream(&cycled, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream11);
     FAutoincCycled = cycled != 0;
     FDefaultValue.LoadFromStream(Stream);
     UpdateDefaultValueExpr();
@@ -174,20 +174,20 @@ void TKLDFieldDef::SaveToStream(TKLDStream &Stream) const
     TKLDMetaObjectDef::SaveToStream(Stream);
     const auto base = static_cast<std::uint8_t>(FBaseFieldType);
     const auto advanced = static_cast<std::uint8_t>(FAdvancedFieldType);
-    WriteBufferToStream(&base, 1, Stream, 10170);
-    WriteBufferToStream(&advanced, 1, Stream, 10171);
-    WriteBufferToStream(&FFieldSize, 4, Stream, 10172);
+    WriteBufferToStream(&base, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream);
+    WriteBufferToStream(&advanced, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream2);
+    WriteBufferToStream(&FFieldSize, 4, Stream, kErrCannotWriteStreamInFieldDefSaveToStream3);
     if (IsBLOB()) {
-        WriteBufferToStream(&FBLOBCompressionAlgorithm, 1, Stream, 10175);
-        WriteBufferToStream(&FBLOBCompressionMode, 1, Stream, 10176);
-        WriteBufferToStream(&FBLOBBlockSize, 4, Stream, 10177);
+        WriteBufferToStream(&FBLOBCompressionAlgorithm, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream4);
+        WriteBufferToStream(&FBLOBCompressionMode, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream5);
+        WriteBufferToStream(&FBLOBBlockSize, 4, Stream, kErrCannotWriteStreamInFieldDefSaveToStream6);
     }
-    WriteBufferToStream(&FAutoincIncrement, 8, Stream, 30412);
-    WriteBufferToStream(&FAutoincInitialValue, 8, Stream, 30413);
-    WriteBufferToStream(&FAutoincMinValue, 8, Stream, 30414);
-    WriteBufferToStream(&FAutoincMaxValue, 8, Stream, 30415);
+    WriteBufferToStream(&FAutoincIncrement, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream7);
+    WriteBufferToStream(&FAutoincInitialValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream8);
+    WriteBufferToStream(&FAutoincMinValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream9);
+    WriteBufferToStream(&FAutoincMaxValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream10);
     const std::uint8_t cycled = FAutoincCycled ? 1 : 0;
-    WriteBufferToStream(&cycled, 1, Stream, 30416);
+    WriteBufferToStream(&cycled, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream11);
     FDefaultValue.SaveToStream(Stream);
 }
 
@@ -201,7 +201,7 @@ TKLDMetaObjectDef *TKLDFieldDefs::InternalAddCreated()
 void TKLDFieldDefs::LoadFromStream(TKLDStream &Stream)
 {
     Clear();
-    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, 10159);
+    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, kErrCannotReadFromStreamInFieldDefsLoadFromStream);
     for (std::int32_t i = 0; i < FLoadedItemCount; ++i) {
         auto def = std::make_unique<TKLDFieldDef>();
         def->LoadFromStream(Stream);
@@ -212,7 +212,7 @@ void TKLDFieldDefs::LoadFromStream(TKLDStream &Stream)
 void TKLDFieldDefs::SaveToStream(TKLDStream &Stream) const
 {
     const std::int32_t count = GetCount();
-    WriteBufferToStream(&count, 4, Stream, 10158);
+    WriteBufferToStream(&count, 4, Stream, kErrCannotWriteStreamInFieldDefsSaveToStream);
     for (std::int32_t i = 0; i < count; ++i)
         GetDef(i)->SaveToStream(Stream);
 }

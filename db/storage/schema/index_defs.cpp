@@ -8,11 +8,10 @@
 
 namespace {
 
-void CheckSameLength(const TKLDStringList &A, const TKLDStringList &B, int NativeErrorCode)
+void CheckSameLength(const TKLDStringList &A, const TKLDStringList &B, const TKLDNativeError &Error)
 {
     if (A.size() != B.size())
-        throw EKLDException(NativeErrorCode, "Error - different list lengths. L1 = %d, L2 = %d",
-                            {A.size(), B.size()});
+        throw EKLDException(Error, {A.size(), B.size()});
 }
 
 // Index column names match ignoring the case of a-z only.
@@ -23,16 +22,16 @@ bool SameAsciiName(std::string_view A, std::string_view B)
            std::equal(A.begin(), A.end(), B.begin(), [&](char a, char b) { return up(a) == up(b); });
 }
 
-void WriteFlag(bool Value, TKLDStream &Stream, int NativeErrorCode)
+void WriteFlag(bool Value, TKLDStream &Stream, const TKLDNativeError &Error)
 {
     const std::uint8_t b = Value ? 1 : 0;
-    WriteBufferToStream(&b, 1, Stream, NativeErrorCode);
+    WriteBufferToStream(&b, 1, Stream, Error);
 }
 
-bool ReadFlag(TKLDStream &Stream, int NativeErrorCode)
+bool ReadFlag(TKLDStream &Stream, const TKLDNativeError &Error)
 {
     std::uint8_t b = 0;
-    ReadBufferFromStream(&b, 1, Stream, NativeErrorCode);
+    ReadBufferFromStream(&b, 1, Stream, Error);
     return b != 0;
 }
 
@@ -40,18 +39,20 @@ bool ReadFlag(TKLDStream &Stream, int NativeErrorCode)
 
 void TKLDIndexColumn::LoadFromStream(TKLDStream &Stream)
 {
-    FFieldName = ReadShortString(Stream, 10358, 10359);
-    FDescending = ReadFlag(Stream, 10360);
-    FCaseInsensitive = ReadFlag(Stream, 10361);
-    ReadBufferFromStream(&FMaxIndexedSize, 4, Stream, 20168);
+    FFieldName = ReadShortString(Stream, kErrCannotReadFromStreamInIndexColumnLoadFromStream,
+                                 kErrCannotReadFromStreamInIndexColumnLoadFromStream5);
+    FDescending = ReadFlag(Stream, kErrCannotReadFromStreamInIndexColumnLoadFromStream2);
+    FCaseInsensitive = ReadFlag(Stream, kErrCannotReadFromStreamInIndexColumnLoadFromStream3);
+    ReadBufferFromStream(&FMaxIndexedSize, 4, Stream, kErrCannotReadFromStreamInIndexColumnLoadFromStream4);
 }
 
 void TKLDIndexColumn::SaveToStream(TKLDStream &Stream) const
 {
-    WriteShortString(FFieldName, Stream, 10354, 10355);
-    WriteFlag(FDescending, Stream, 10356);
-    WriteFlag(FCaseInsensitive, Stream, 10357);
-    WriteBufferToStream(&FMaxIndexedSize, 4, Stream, 20169);
+    WriteShortString(FFieldName, Stream, kErrCannotWriteStreamInIndexColumnSaveToStream,
+                     kErrCannotWriteStreamInIndexColumnSaveToStream5);
+    WriteFlag(FDescending, Stream, kErrCannotWriteStreamInIndexColumnSaveToStream2);
+    WriteFlag(FCaseInsensitive, Stream, kErrCannotWriteStreamInIndexColumnSaveToStream3);
+    WriteBufferToStream(&FMaxIndexedSize, 4, Stream, kErrCannotWriteStreamInIndexColumnSaveToStream4);
 }
 
 // ---------------------------------------------------------------------------
@@ -59,8 +60,8 @@ void TKLDIndexColumn::SaveToStream(TKLDStream &Stream) const
 void TKLDIndexDef::AssignByNames(const TKLDStringList &FieldNames, const TKLDStringList &AscDescList,
                                  const TKLDStringList &CaseSensitivityList)
 {
-    CheckSameLength(FieldNames, AscDescList, 10278);
-    CheckSameLength(FieldNames, CaseSensitivityList, 10279);
+    CheckSameLength(FieldNames, AscDescList, kErrErrorInAssignByNames);
+    CheckSameLength(FieldNames, CaseSensitivityList, kErrErrorInAssignByNames2);
     FIndexColumns.assign(FieldNames.size(), TKLDIndexColumn{});
     for (std::size_t i = 0; i < FieldNames.size(); ++i) {
         FIndexColumns[i].FFieldName = FieldNames[i];
@@ -89,16 +90,16 @@ void TKLDIndexDef::LoadFromStream(TKLDStream &Stream)
 {
     TKLDMetaObjectDef::LoadFromStream(Stream);
     std::uint8_t type = 0;
-    ReadBufferFromStream(&type, 1, Stream, 10349);
+    ReadBufferFromStream(&type, 1, Stream, kErrCannotReadFromStreamInIndexDefLoadFromStream);
     FIndexType = static_cast<TKLDIndexType>(type);
-    FUnique = ReadFlag(Stream, 10350);
-    FPrimary = ReadFlag(Stream, 10351);
+    FUnique = ReadFlag(Stream, kErrCannotReadFromStreamInIndexDefLoadFromStream2);
+    FPrimary = ReadFlag(Stream, kErrCannotReadFromStreamInIndexDefLoadFromStream3);
     FTemporary = false;
     std::int32_t count = 0;
-    ReadBufferFromStream(&count, 4, Stream, 10352);
+    ReadBufferFromStream(&count, 4, Stream, kErrCannotReadFromStreamInIndexDefLoadFromStream4);
     if (count < 0)
         throw EKLDException(kErrInvalidIndexColumnCount, {count});
-    ReadBufferFromStream(&FRootPageNo, 4, Stream, 10353);
+    ReadBufferFromStream(&FRootPageNo, 4, Stream, kErrCannotReadFromStreamInIndexDefLoadFromStream5);
     FIndexColumns.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         TKLDIndexColumn column;
@@ -111,12 +112,12 @@ void TKLDIndexDef::SaveToStream(TKLDStream &Stream) const
 {
     TKLDMetaObjectDef::SaveToStream(Stream);
     const auto type = static_cast<std::uint8_t>(FIndexType);
-    WriteBufferToStream(&type, 1, Stream, 10344);
-    WriteFlag(FUnique, Stream, 10345);
-    WriteFlag(FPrimary, Stream, 10346);
+    WriteBufferToStream(&type, 1, Stream, kErrCannotWriteStreamInIndexDefSaveToStream);
+    WriteFlag(FUnique, Stream, kErrCannotWriteStreamInIndexDefSaveToStream2);
+    WriteFlag(FPrimary, Stream, kErrCannotWriteStreamInIndexDefSaveToStream3);
     const std::int32_t count = ColumnCount();
-    WriteBufferToStream(&count, 4, Stream, 10347);
-    WriteBufferToStream(&FRootPageNo, 4, Stream, 10348);
+    WriteBufferToStream(&count, 4, Stream, kErrCannotWriteStreamInIndexDefSaveToStream4);
+    WriteBufferToStream(&FRootPageNo, 4, Stream, kErrCannotWriteStreamInIndexDefSaveToStream5);
     for (const TKLDIndexColumn &column : FIndexColumns)
         column.SaveToStream(Stream);
 }
@@ -128,8 +129,8 @@ std::int32_t TKLDIndexDefs::FindIndex(const TKLDStringList &FieldNames,
                                       const TKLDStringList &CaseSensitivityList,
                                       std::int32_t SessionID, const TKLDFieldDefs &FieldDefs) const
 {
-    CheckSameLength(FieldNames, AscDescList, 10276);
-    CheckSameLength(FieldNames, CaseSensitivityList, 10277);
+    CheckSameLength(FieldNames, AscDescList, kErrErrorInIndexDefsFindIndex);
+    CheckSameLength(FieldNames, CaseSensitivityList, kErrErrorInIndexDefsFindIndex2);
     for (std::int32_t i = 0; i < GetCount(); ++i) {
         const TKLDIndexDef *def = GetIndexDef(i);
         if (def->FIndexColumns.size() < FieldNames.size())
@@ -180,7 +181,7 @@ bool TKLDIndexDefs::SameAs(const TKLDIndexDefs &Source) const
 void TKLDIndexDefs::LoadFromStream(TKLDStream &Stream)
 {
     Clear();
-    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, 10159);
+    ReadBufferFromStream(&FLoadedItemCount, 4, Stream, kErrCannotReadFromStreamInFieldDefsLoadFromStream);
     for (std::int32_t i = 0; i < FLoadedItemCount; ++i) {
         auto def = std::make_unique<TKLDIndexDef>();
         def->LoadFromStream(Stream);
@@ -193,7 +194,7 @@ void TKLDIndexDefs::SaveToStream(TKLDStream &Stream) const
     std::int32_t count = 0;
     for (std::int32_t i = 0; i < GetCount(); ++i)
         count += GetIndexDef(i)->FTemporary ? 0 : 1;
-    WriteBufferToStream(&count, 4, Stream, 10343);
+    WriteBufferToStream(&count, 4, Stream, kErrCannotWriteStreamInIndexDefsSaveToStream);
     for (std::int32_t i = 0; i < GetCount(); ++i)
         if (!GetIndexDef(i)->FTemporary)
             GetIndexDef(i)->SaveToStream(Stream);

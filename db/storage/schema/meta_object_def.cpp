@@ -16,20 +16,21 @@ std::string ToShortString(std::string_view Text)
 
 std::string KLDUpperCase(std::string_view Text) { return platform::UpperCaseCp1252(Text); }
 
-void WriteShortString(std::string_view Text, TKLDStream &Stream, int LengthCode, int TextCode)
+void WriteShortString(std::string_view Text, TKLDStream &Stream, const TKLDNativeError &LengthError,
+                      const TKLDNativeError &TextError)
 {
     const std::string s = ToShortString(Text);
     const auto length = static_cast<std::uint8_t>(s.size());
-    WriteBufferToStream(&length, 1, Stream, LengthCode);
-    WriteBufferToStream(s.data(), length, Stream, TextCode);
+    WriteBufferToStream(&length, 1, Stream, LengthError);
+    WriteBufferToStream(s.data(), length, Stream, TextError);
 }
 
-std::string ReadShortString(TKLDStream &Stream, int LengthCode, int TextCode)
+std::string ReadShortString(TKLDStream &Stream, const TKLDNativeError &LengthError, const TKLDNativeError &TextError)
 {
     std::uint8_t length = 0;
-    ReadBufferFromStream(&length, 1, Stream, LengthCode);
+    ReadBufferFromStream(&length, 1, Stream, LengthError);
     std::string s(length, '\0');
-    ReadBufferFromStream(s.data(), length, Stream, TextCode);
+    ReadBufferFromStream(s.data(), length, Stream, TextError);
     return s;
 }
 
@@ -45,14 +46,16 @@ void TKLDMetaObjectDef::Assign(const TKLDMetaObjectDef &Source)
 
 void TKLDMetaObjectDef::LoadFromStream(TKLDStream &Stream)
 {
-    FName = ReadShortString(Stream, 10166, 10167);
-    ReadBufferFromStream(&FObjectID, 4, Stream, 10169);
+    FName = ReadShortString(Stream, kErrCannotReadFromStreamInMetaObjectDefLoadFromStream,
+                            kErrCannotReadFromStreamInMetaObjectDefLoadFromStream3);
+    ReadBufferFromStream(&FObjectID, 4, Stream, kErrCannotReadFromStreamInMetaObjectDefLoadFromStream2);
 }
 
 void TKLDMetaObjectDef::SaveToStream(TKLDStream &Stream) const
 {
-    WriteShortString(FName, Stream, 10164, 10165);
-    WriteBufferToStream(&FObjectID, 4, Stream, 10168);
+    WriteShortString(FName, Stream, kErrCannotWriteStreamInMetaObjectDefSaveToStream,
+                     kErrCannotWriteStreamInMetaObjectDefSaveToStream3);
+    WriteBufferToStream(&FObjectID, 4, Stream, kErrCannotWriteStreamInMetaObjectDefSaveToStream2);
 }
 
 // ---------------------------------------------------------------------------

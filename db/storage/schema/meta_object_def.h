@@ -12,6 +12,8 @@
 //   4     object id, 32-bit signed
 // The schema name and schema id are not stored.
 
+#include "db/storage/common/native_errors.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +30,9 @@ std::string ToShortString(std::string_view Text);
 std::string KLDUpperCase(std::string_view Text);
 
 // A length byte and the characters, with a native error code for each.
-void WriteShortString(std::string_view Text, TKLDStream &Stream, int LengthCode, int TextCode);
-std::string ReadShortString(TKLDStream &Stream, int LengthCode, int TextCode);
+void WriteShortString(std::string_view Text, TKLDStream &Stream, const TKLDNativeError &LengthError,
+                      const TKLDNativeError &TextError);
+std::string ReadShortString(TKLDStream &Stream, const TKLDNativeError &LengthError, const TKLDNativeError &TextError);
 
 class TKLDMetaObjectDef {
 public:

@@ -11,12 +11,10 @@ static_assert(LDBL_MANT_DIG == 64, "Extended fields need the 80-bit long double"
 
 namespace {
 
-const TKLDFieldDef &CheckedField(std::int32_t FieldNo, const TKLDFieldDefs &FieldDefs,
-                                 int NativeErrorCode)
+const TKLDFieldDef &CheckedField(std::int32_t FieldNo, const TKLDFieldDefs &FieldDefs, const TKLDNativeError &Error)
 {
     if (FieldNo < 0 || FieldNo >= FieldDefs.GetCount())
-        throw EKLDException(NativeErrorCode, "Invalid field number - FieldNo = %d, FieldCount = %d",
-                            {FieldNo, FieldDefs.GetCount()});
+        throw EKLDException(Error, {FieldNo, FieldDefs.GetCount()});
     return *FieldDefs.GetDef(FieldNo);
 }
 
@@ -45,7 +43,7 @@ bool GetFieldDataFromRecordBuffer(std::int32_t FieldNo, const TKLDFieldDefs &Fie
 {
     if (!RecordBuffer)
         throw EKLDException(kErrNilPointerInGetFieldDataFromRecordBuffer);
-    const TKLDFieldDef &f = CheckedField(FieldNo, FieldDefs, 10000);
+    const TKLDFieldDef &f = CheckedField(FieldNo, FieldDefs, kErrInvalidFieldNumberInGetFieldDataFromRecordBuffer);
     if (IsBitSet(FieldNo, RecordBuffer))
         return false;
     if (!Buffer || IsBLOBAdvancedFieldType(f.FAdvancedFieldType))
@@ -87,7 +85,7 @@ bool GetFieldDataFromRecordBuffer(std::int32_t FieldNo, const TKLDFieldDefs &Fie
 void SetFieldDataToRecordBuffer(std::int32_t FieldNo, const TKLDFieldDefs &FieldDefs,
                                 const void *Buffer, unsigned char *RecordBuffer)
 {
-    const TKLDFieldDef &f = CheckedField(FieldNo, FieldDefs, 10004);
+    const TKLDFieldDef &f = CheckedField(FieldNo, FieldDefs, kErrInvalidFieldNumberInSetFieldDataToRecordBuffer);
     if (!Buffer || IsEmptyCharValue(f.FAdvancedFieldType, Buffer)) {
         SetBitInBuffer(true, FieldNo, RecordBuffer);
         return;

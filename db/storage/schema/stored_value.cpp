@@ -77,13 +77,13 @@ void WriteValueToStream(TKLDStream &Stream, TKLDBaseFieldType DataType, bool IsN
 {
     const auto type = static_cast<std::uint8_t>(DataType);
     const std::uint8_t null = IsNull ? 0xFF : 0;
-    WriteBufferToStream(&type, 1, Stream, 10179);
-    WriteBufferToStream(&null, 1, Stream, 10180);
+    WriteBufferToStream(&type, 1, Stream, kErrCannotWriteStreamInWriteValueToStream);
+    WriteBufferToStream(&null, 1, Stream, kErrCannotWriteStreamInWriteValueToStream2);
     if (IsNull)
         return;
-    WriteBufferToStream(&Size, 4, Stream, 10181);
+    WriteBufferToStream(&Size, 4, Stream, kErrCannotWriteStreamInWriteValueToStream3);
     if (Size > 0)
-        WriteBufferToStream(Data, Size, Stream, 10182);
+        WriteBufferToStream(Data, Size, Stream, kErrCannotWriteStreamInWriteValueToStream4);
 }
 
 namespace {
@@ -104,8 +104,8 @@ void ReadValueFromStream(TKLDStream &Stream, TKLDBaseFieldType &DataType, bool &
 {
     std::uint8_t type = 0;
     std::uint8_t null = 0;
-    ReadBufferFromStream(&type, 1, Stream, 10183);
-    ReadBufferFromStream(&null, 1, Stream, 10184);
+    ReadBufferFromStream(&type, 1, Stream, kErrCannotReadFromStreamInReadValueFromStream);
+    ReadBufferFromStream(&null, 1, Stream, kErrCannotReadFromStreamInReadValueFromStream2);
     if (type > bftBFile)
         throw EKLDException(kErrInvalidStoredValueType, {type});
     DataType = static_cast<TKLDBaseFieldType>(type);
@@ -115,7 +115,7 @@ void ReadValueFromStream(TKLDStream &Stream, TKLDBaseFieldType &DataType, bool &
     if (IsNull)
         return;
     std::int32_t size = 0;
-    ReadBufferFromStream(&size, 4, Stream, 10185);
+    ReadBufferFromStream(&size, 4, Stream, kErrCannotReadFromStreamInReadValueFromStream3);
     const std::int32_t fixed = FixedValueSize(DataType);
     if (size < 0 || (fixed > 0 && size != fixed))
         throw EKLDException(kErrInvalidStoredValueSize, {size});
@@ -124,7 +124,7 @@ void ReadValueFromStream(TKLDStream &Stream, TKLDBaseFieldType &DataType, bool &
         throw EKLDException(kErrStoredValuePastEnd, {size});
     auto *data = MemoryManager().GetMemAs<unsigned char>(size > 0 ? size : 1);
     try {
-        ReadBufferFromStream(data, size, Stream, 10186);
+        ReadBufferFromStream(data, size, Stream, kErrCannotReadFromStreamInReadValueFromStream4);
     } catch (...) {
         MemoryManager().FreeAndNil(data);
         throw;

@@ -92,12 +92,12 @@ double EntrySize(TKLDIndex &Index)
 
 } // namespace
 
-TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError)
+TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, const TKLDNativeError &NilError)
 {
     auto *manager = Table.IndexManager() ? Table.IndexManager()->AsIndexManager() : nullptr;
     TKLDIndex *index = manager ? manager->OpenDefinedIndex(IndexID) : nullptr;
     if (!index)
-        throw EKLDException(NilError, "Pointer is nil");
+        throw EKLDException(NilError);
     return *index;
 }
 
@@ -169,7 +169,7 @@ void TKLDAccessPath::CombineConditions(TKLDScanSearchCondition &C1, const TKLDSc
     Changed = false;
     if (C1.Condition == scNone || C2.Condition == scNone)
         return;
-    TKLDIndex &index = OpenTableIndex(FTable, C1.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, C1.IndexID, kErrPointerNilInReadChainTable);
     const std::int32_t columns = std::min(C1.KeyFieldCount, C2.KeyFieldCount);
     const int cmp = index.CompareRecordBuffersByIndex(C1.KeyRecordBuffer, C2.KeyRecordBuffer, columns);
     const std::size_t order = cmp < 0 ? 0 : cmp == 0 ? 1 : 2;
@@ -213,7 +213,7 @@ bool TKLDAccessPath::ConditionsEqual(const TKLDScanSearchCondition &C1,
     if (C1.IndexID != C2.IndexID || C1.Condition != C2.Condition || C1.Condition == scNone ||
         C1.KeyFieldCount != C2.KeyFieldCount)
         return false;
-    TKLDIndex &index = OpenTableIndex(FTable, C1.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, C1.IndexID, kErrPointerNilInReadChainTable);
     return index.CompareRecordBuffersByIndex(C1.KeyRecordBuffer, C2.KeyRecordBuffer,
                                              C1.KeyFieldCount) == 0;
 }
@@ -402,7 +402,7 @@ double TKLDAccessPath::IndexScanCost(TKLDScanSearchConditionArray &Array, std::i
 {
     const TKLDScanSearchCondition &start = *Array.Items[static_cast<std::size_t>(Start)];
     const TKLDScanSearchCondition &end = End >= 0 ? *Array.Items[static_cast<std::size_t>(End)] : start;
-    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, kErrPointerNilInReadChainTable);
     const double n = static_cast<double>(index.GetApproxRangeRecordCount(
         FSessionID, FTable.RecordManager()->RecordCount(), start, end));
     const double pageSize = std::max(PageDataSize(), 1.0);
@@ -474,7 +474,8 @@ void TKLDAccessPath::ChooseScanConditions(TKLDScanSearchConditionArray &Array, b
         return;
     const TKLDScanSearchCondition &start = *Array.Items[static_cast<std::size_t>(ScanConditionNo)];
     const TKLDScanSearchCondition &end = *Array.Items[static_cast<std::size_t>(ScanEndConditionNo)];
-    const int cmp = OpenTableIndex(FTable, start.IndexID, 20273).CompareConditions(start, end);
+    const int cmp =
+        OpenTableIndex(FTable, start.IndexID, kErrPointerNilInChooseScanConditions).CompareConditions(start, end);
     if (GoForward ? cmp > 0 : cmp < 0)
         std::swap(ScanConditionNo, ScanEndConditionNo);
 }

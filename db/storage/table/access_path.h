@@ -6,6 +6,7 @@
 // then one range of one index (a start and maybe an end condition) or a full
 // pass is chosen by the estimated number of pages to read.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class TKLDStorageCursor;
 class TKLDTableData;
 
 // The open index IndexID of the table; NilError when the table has no such index.
-TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError);
+TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, const TKLDNativeError &NilError);
 
 class TKLDIndexSearchInfo;
 

@@ -14,11 +14,11 @@
 
 namespace {
 
-const TKLDFieldDef &FieldByID(const TKLDFieldDefs &Fields, std::int32_t ID, int Code)
+const TKLDFieldDef &FieldByID(const TKLDFieldDefs &Fields, std::int32_t ID, const TKLDNativeError &Error)
 {
     const auto *field = static_cast<const TKLDFieldDef *>(Fields.GetDefByObjectId(ID));
     if (!field)
-        throw EKLDException(Code, "Field #%d not found", {ID});
+        throw EKLDException(Error, {ID});
     return *field;
 }
 
@@ -58,11 +58,10 @@ std::string BoundText(const TKLDStoredValue &Value)
     }
 }
 
-bool Violation(bool RaiseException, int Code, std::string_view Message,
-               std::initializer_list<EKLDFormatArg> Args)
+bool Violation(bool RaiseException, const TKLDNativeError &Error, std::initializer_list<EKLDFormatArg> Args)
 {
     if (RaiseException)
-        throw EKLDException(Code, Message, Args);
+        throw EKLDException(Error, Args);
     return false;
 }
 
@@ -222,35 +221,32 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
                 if (allNull) {
                     std::string names;
                     for (const TKLDConstraintColumn &column : def.Columns)
-                        names += (names.empty() ? "" : ",") + FieldByID(fields, column.ColumnObjectID, 30329).FName;
-                    return Violation(RaiseException, 30330,
-                                     "Constraint '%s' violated. Value in field '%s' cannot be null",
+                        names += (names.empty() ? "" : ",") +
+                                 FieldByID(fields, column.ColumnObjectID, kErrFieldNotFoundInCheckConstraints).FName;
+                    return Violation(RaiseException, kErrConstraintViolatedInConstraintManagerCheckConstraints,
                                      {def.Name(), names});
                 }
             }
             if (IsUniqueConstraintFailed(SessionID, def.FIndexObjectID, ToInsert, OldRecordBuffer,
                                          NewRecordBuffer))
                 return primary
-                           ? Violation(RaiseException, 30319,
-                                       "Primary Key constraint '%s' violated. Duplicate found.",
+                           ? Violation(RaiseException,
+                                       kErrPrimaryKeyConstraintViolatedInConstraintManagerCheckConstraints,
                                        {def.Name()})
-                           : Violation(RaiseException, 30320,
-                                       "Constraint unique '%s' violated. Duplicate found.",
+                           : Violation(RaiseException, kErrConstraintUniqueViolatedInConstraintManagerCheckConstraints,
                                        {def.Name()});
             break;
         }
         case ctNotNull: {
             const auto &def = static_cast<const TKLDColumnConstraintDef &>(constraint);
-            const TKLDFieldDef &field = FieldByID(fields, def.FColumnObjectID, 30024);
+            const TKLDFieldDef &field = FieldByID(fields, def.FColumnObjectID, kErrFieldNotFoundInConstraintManagerCheckConstraints);
             if (isNull(field))
-                return Violation(RaiseException, 30026,
-                                 "Constraint '%s' violated. Value in field '%s' cannot be null",
-                                 {def.Name(), field.FName});
+                return Violation(RaiseException, kErrConstraintViolatedInConstraintManagerCheckConstraints2, {def.Name(), field.FName});
             break;
         }
         case ctCheck: {
             const auto &def = static_cast<const TKLDConstraintDefCheck &>(constraint);
-            const TKLDFieldDef &field = FieldByID(fields, def.FColumnObjectID, 30028);
+            const TKLDFieldDef &field = FieldByID(fields, def.FColumnObjectID, kErrFieldNotFoundInConstraintManagerCheckConstraints2);
             if (isNull(field))
                 break;
             const unsigned char *value = NewRecordBuffer + field.FMemoryOffset;
@@ -258,18 +254,14 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
                 CompareValuesOfTypes(def.FMinValue.Data(), value, def.FMinValue.DataType(),
                                      field.FBaseFieldType, false, false, -1,
                                      false) == cmprGreater)
-                return Violation(
-                    RaiseException, 30029,
-                    "Constraint '%s' violated. Value in field '%s' cannot be lower than '%s'",
-                    {def.Name(), field.FName, BoundText(def.FMinValue)});
+                return Violation(RaiseException, kErrConstraintViolatedInConstraintManagerCheckConstraints3,
+                                 {def.Name(), field.FName, BoundText(def.FMinValue)});
             if (!def.FMaxValue.IsNull() &&
                 CompareValuesOfTypes(def.FMaxValue.Data(), value, def.FMaxValue.DataType(),
                                      field.FBaseFieldType, false, false, -1,
                                      false) == cmprLower)
-                return Violation(
-                    RaiseException, 30030,
-                    "Constraint '%s' violated. Value in field '%s' cannot be greater than '%s'",
-                    {def.Name(), field.FName, BoundText(def.FMaxValue)});
+                return Violation(RaiseException, kErrConstraintViolatedInConstraintManagerCheckConstraints4,
+                                 {def.Name(), field.FName, BoundText(def.FMaxValue)});
             break;
         }
         default:

@@ -5,7 +5,9 @@
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string>
 
 class TKLDBaseRecordManager {
 public:
@@ -58,9 +60,26 @@ public:
 
     std::int64_t RecordCount() const { return FRecordCount; }
     std::int32_t TableState() const { return FTableState; }
+    // Why the last AddRecord answered False: the message of the failure it
+    // turned into False, empty when none was raised.
+    const std::string &AddFailure() const { return FAddFailure; }
 
     std::int64_t FRecordCount = 0;
     // The table's change counter: every insert, update and delete moves it.
     std::int32_t FTableState = 0;
     std::int32_t FRecordBufferSize = 0;
+
+protected:
+    // Called from the handler of AddRecord's failure: keeps its message.
+    void KeepAddFailure()
+    {
+        try {
+            throw;
+        } catch (const std::exception &e) {
+            FAddFailure = e.what();
+        } catch (...) {
+            FAddFailure.clear();
+        }
+    }
+    std::string FAddFailure;
 };

@@ -53,7 +53,7 @@ void TKLDTableData::CreateIndexManager(TKLDIndexDefs &IndexDefs)
 
 void TKLDTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs)
 {
-    CheckConstraintTypes(ConstraintDefs, 30058);
+    CheckConstraintTypes(ConstraintDefs, kErrNotImplementedYetInTableDataCreateConstraintManager);
     AssignObjectIds(ConstraintDefs);
     for (std::int32_t i = 0; i < ConstraintDefs.GetCount(); ++i) {
         TKLDConstraintDef *def = ConstraintDefs.GetDef(i);
@@ -67,12 +67,12 @@ void TKLDTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs)
     FConstraintManager->FillConstraintAutoNames();
 }
 
-void TKLDTableData::CheckConstraintTypes(const TKLDConstraintDefs &ConstraintDefs, std::int32_t NativeError)
+void TKLDTableData::CheckConstraintTypes(const TKLDConstraintDefs &ConstraintDefs, const TKLDNativeError &Error)
 {
     for (std::int32_t i = 0; i < ConstraintDefs.GetCount(); ++i) {
         const TKLDConstraintType type = ConstraintDefs.GetDef(i)->FConstraintType;
         if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
-            throw EKLDException(NativeError, "Not implemented yet");
+            throw EKLDException(Error);
     }
 }
 

@@ -10,6 +10,7 @@
 // engine's own (-2). Lock and Unlock are the database's one re-entrant lock.
 
 #include "db/storage/common/lock_type.h"
+#include "db/storage/common/native_errors.h"
 #include "db/storage/table/base_constraint_manager.h"
 #include "db/storage/table/base_index_manager.h"
 #include "db/storage/table/field_manager.h"
@@ -278,7 +279,7 @@ public:
 
 protected:
     // Foreign keys and unknown constraint types raise NativeError.
-    static void CheckConstraintTypes(const TKLDConstraintDefs &ConstraintDefs, std::int32_t NativeError);
+    static void CheckConstraintTypes(const TKLDConstraintDefs &ConstraintDefs, const TKLDNativeError &Error);
     // ApplyChanges and CancelChanges for the cursor's session and transaction.
     void Commit(TKLDStorageCursor &Cursor);
     void Discard(TKLDStorageCursor &Cursor);

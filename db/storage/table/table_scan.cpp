@@ -93,10 +93,9 @@ bool ReadByID(TKLDTableData &Table, std::int32_t SessionID, const TKLDPageItemID
     return nav.GetRecordResult == grrOK;
 }
 
-[[noreturn]] void RaiseNoPosition(int Code, std::int32_t IndexID, const TKLDPageItemID &RecordID)
+[[noreturn]] void RaiseNoPosition(const TKLDNativeError &Error, std::int32_t IndexID, const TKLDPageItemID &RecordID)
 {
-    throw EKLDException(Code, "Cannot find record position in index %d, RecordID = %d %d",
-                        {IndexID, RecordID.PageNo, RecordID.PageItemNo});
+    throw EKLDException(Error, {IndexID, RecordID.PageNo, RecordID.PageItemNo});
 }
 
 // The dataset's record filter, shown a copy of the record with its id at the
@@ -129,9 +128,8 @@ bool IsConditionMet(TKLDTableData &Table, const TKLDScanSearchCondition &Conditi
 {
     if (Condition.Condition == scNone)
         return false;
-    const int cmp = OpenTableIndex(Table, Condition.IndexID, 20058)
-                        .CompareRecordBuffersByIndex(RecordBuffer, Condition.KeyRecordBuffer,
-                                                     Condition.KeyFieldCount);
+    const int cmp = OpenTableIndex(Table, Condition.IndexID, kErrPointerNilInReadChainTable)
+                        .CompareRecordBuffersByIndex(RecordBuffer, Condition.KeyRecordBuffer, Condition.KeyFieldCount);
     switch (Condition.Condition) {
     case scEqual: return cmp == 0;
     case scLower: return cmp < 0;
@@ -325,7 +323,7 @@ bool TTableScan::IndexPositionOf(const TKLDPageItemID &RecordID, TKLDKeyPath &Po
 {
     const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
     return ReadByID(FTable, FSessionID, RecordID, buffer.get()) &&
-           OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+           OpenTableIndex(FTable, FCursor.FIndexID, kErrPointerNilInIndexPositionOf)
                .GetIndexPosition(FSessionID, RecordID, buffer.get(), &Position);
 }
 
@@ -521,8 +519,9 @@ std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &
         for (const TKLDMergeTrace::TStep &step : recipe->Merge.Steps) {
             const TKLDScanSearchCondition &first = *items.at(static_cast<std::size_t>(step.First));
             const TKLDScanSearchCondition &second = *items.at(static_cast<std::size_t>(step.Second));
-            const int cmp = OpenTableIndex(FTable, first.IndexID, 20058)
-                                .CompareRecordBuffersByIndex(first.KeyRecordBuffer, second.KeyRecordBuffer, step.Columns);
+            const int cmp =
+                OpenTableIndex(FTable, first.IndexID, kErrPointerNilInReadChainTable)
+                    .CompareRecordBuffersByIndex(first.KeyRecordBuffer, second.KeyRecordBuffer, step.Columns);
             const bool alike = step.Order == TKLDMergeTrace::KUnequal ? cmp != 0 : (cmp > 0) - (cmp < 0) == step.Order;
             if (!alike) {
                 recipe->Plan.reset();
@@ -702,7 +701,7 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     if (FillBitmap && Bitmap)
         Bitmap->SetActive(true);
     if (Restart && Bitmap && Bitmap->Active() && Bitmap->IndexBased() && FCursor.IsDistinctApplied())
-        OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+        OpenTableIndex(FTable, FCursor.FIndexID, kErrPointerNilInIndexPositionOf)
             .ApplyDistinctToRecordBitmap(FSessionID, Bitmap, FCursor.FDistinctFieldCount);
     if (wholePass)
         return FindInBitmap(true, *Bitmap, true, FoundRecordID);
@@ -732,7 +731,7 @@ std::optional<std::int64_t> TTableScan::CountIndexRange()
         const TKLDScanSearchCondition &start = *Plan.Conditions.Items[static_cast<std::size_t>(Plan.Start)];
         const TKLDScanSearchCondition *end =
             Plan.End >= 0 ? Plan.Conditions.Items[static_cast<std::size_t>(Plan.End)].get() : nullptr;
-        return OpenTableIndex(FTable, start.IndexID, 20058).CountRange(FSessionID, start, end);
+        return OpenTableIndex(FTable, start.IndexID, kErrPointerNilInReadChainTable).CountRange(FSessionID, start, end);
     };
     // The plan of the pass the cursor stands in gives the count when its
     // range decides alone, as any such range of the same conditions does.
@@ -763,7 +762,7 @@ bool TTableScan::IsPastUniqueStep(const TKLDScanPlan &Plan)
     // A step forward from the record the last step found by a unique key,
     // the table unchanged since: that record has the key, no other has.
     const TKLDScanSearchCondition &start = *Plan.Conditions.Items[static_cast<std::size_t>(Plan.Start)];
-    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, kErrPointerNilInReadChainTable);
     return start.Condition == scEqual && index.IndexDef().ColumnCount() == 1 && !start.PartialCompare &&
            Plan.Step && Plan.StepRecord == FCursor.CurrentRecordID &&
            Plan.StepTableState == FTable.RecordManager()->TableState() && index.IsUniqueKeyEquality(start);
@@ -798,7 +797,7 @@ bool TTableScan::FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoFor
         return false;
     if (!Bitmap.FindRecord(Restart, GoForward, current, found, FCursor.FIndexID))
         return false;
-    OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+    OpenTableIndex(FTable, FCursor.FIndexID, kErrPointerNilInIndexPositionOf)
         .GetRecordIDByIndexPosition(FSessionID, found, FoundRecordID);
     return true;
 }
@@ -1019,7 +1018,7 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
 
 bool TTableScan::ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
 {
-    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, kErrPointerNilInReadChainTable);
     const auto info = index.CreateSearchInfo();
     TKLDPageItemID id = FCursor.CurrentRecordID;
     if (!Request.Restart && !ReadByID(FTable, FSessionID, id, Request.Buffer))
@@ -1044,7 +1043,7 @@ bool TTableScan::ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &Fo
 bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
 {
     const TKLDScanSearchCondition &start = *Request.StartCondition();
-    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, kErrPointerNilInReadChainTable);
     const bool oneColumnEqual = start.Condition == scEqual && index.IndexDef().ColumnCount() == 1;
     const bool uniqueEqual = oneColumnEqual && !start.PartialCompare;
     const TKLDPageItemID current = FCursor.CurrentRecordID;
@@ -1140,16 +1139,16 @@ void TTableScan::KeepSpareSearchInfo(const TKLDIndex &Index, std::unique_ptr<TKL
 
 bool TTableScan::ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
 {
-    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, kErrPointerNilInReadChainTable);
     const std::int32_t orderID = FCursor.FIndexID;
-    TKLDIndex &order = OpenTableIndex(FTable, orderID, 10380);
+    TKLDIndex &order = OpenTableIndex(FTable, orderID, kErrPointerNilInIndexPositionOf);
     TKLDKeyPath currentPos;
     if (!Request.Restart) {
         const TKLDPageItemID current = FCursor.CurrentRecordID;
         if (!ReadByID(FTable, FSessionID, current, Request.Buffer))
-            RaiseNoPosition(10387, orderID, current);
+            RaiseNoPosition(kErrCannotFindRecordPositionInScanIndexInOtherOrder, orderID, current);
         if (!order.GetIndexPosition(FSessionID, current, Request.Buffer, &currentPos))
-            RaiseNoPosition(10386, orderID, current);
+            RaiseNoPosition(kErrCannotFindRecordPositionInScanIndexInOtherOrder2, orderID, current);
     }
     if (Request.Bitmap && Request.Restart)
         ResetBitmap(*Request.Bitmap, orderID);
@@ -1164,7 +1163,7 @@ bool TTableScan::ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &Fo
             continue;
         TKLDKeyPath pos;
         if (!order.GetIndexPosition(FSessionID, id, Request.Buffer, &pos))
-            RaiseNoPosition(10432, orderID, id);
+            RaiseNoPosition(kErrCannotFindRecordPositionInScanIndexInOtherOrder3, orderID, id);
         if (Request.Bitmap)
             Request.Bitmap->ShowRecord(orderID, pos);
         if (Request.FillBitmap)
@@ -1400,7 +1399,7 @@ bool TKLDTableData::IsRecordAccepted(TKLDStorageCursor &Cursor)
 {
     const unsigned char *record = Cursor.FCurrentRecordBuffer;
     if (Cursor.IsRangeApplied() && Cursor.FIndexID != -1) {
-        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, kErrPointerNilInIndexPositionOf);
         if (Cursor.FRangeStartBuffer) {
             const int c = index.CompareRecordBuffersByIndex(record, Cursor.FRangeStartBuffer,
                                                             Cursor.FRangeStartKeyFieldCount);
@@ -1446,7 +1445,7 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
 {
     const std::int32_t sessionID = Cursor.SessionID();
     const TKLDTableLock lock(Table);
-    TKLDIndex &index = OpenTableIndex(Table, Start.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(Table, Start.IndexID, kErrPointerNilInReadChainTable);
     if (Start.Condition == scEqual && !index.IsUniqueKeyEquality(Start))
         return TKLDKeyLookup::NotUnique;
     if (Table.RecordManager()->RecordCount() == 0)
@@ -1508,7 +1507,7 @@ void VisitIndexKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDSc
 {
     const std::int32_t sessionID = Cursor.SessionID();
     const TKLDTableLock lock(Table);
-    TKLDIndex &index = OpenTableIndex(Table, Key.IndexID, 20058);
+    TKLDIndex &index = OpenTableIndex(Table, Key.IndexID, kErrPointerNilInReadChainTable);
     if (Table.RecordManager()->RecordCount() == 0)
         return;
     Info.Reset();
@@ -1563,7 +1562,7 @@ void TKLDTableData::SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
     RecNo = std::clamp<std::int64_t>(RecNo, 1, count);
     Cursor.FirstPosition = Cursor.LastPosition = false;
     if (Cursor.FIndexID != -1) {
-        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, kErrPointerNilInIndexPositionOf);
         if (restricted) {
             TKLDKeyPath position;
             Cursor.FRecordBitmap->GetIndexPosByRecNo(Cursor.FIndexID, RecNo, position);
@@ -1590,7 +1589,7 @@ std::int64_t TKLDTableData::GetRecNo(TKLDStorageCursor &Cursor)
         const TKLDScopedBuffer buffer(ScanBufferSize(*this, Cursor));
         if (!ReadByID(*this, Cursor.SessionID(), Cursor.CurrentRecordID, buffer.get()))
             return -1;
-        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, kErrPointerNilInIndexPositionOf);
         if (!restricted)
             return index.GetRecNoByRecordID(Cursor.SessionID(), Cursor.CurrentRecordID, buffer.get());
         TKLDKeyPath position;
@@ -1610,7 +1609,7 @@ bool TKLDTableData::IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_
 {
     if (FRecordManager->RecordCount() == 0)
         return false;
-    TKLDIndex &index = OpenTableIndex(*this, IndexID, 10380);
+    TKLDIndex &index = OpenTableIndex(*this, IndexID, kErrPointerNilInIndexPositionOf);
     return ToInsert ? !index.CanInsertRecord(SessionID, NewRecordBuffer)
                     : !index.CanUpdateRecord(SessionID, OldRecordBuffer, NewRecordBuffer);
 }
@@ -1618,12 +1617,13 @@ bool TKLDTableData::IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_
 std::int64_t TKLDTableData::IndexPositionToBitNo(std::int32_t IndexID, const TKLDKeyPath &IndexPos)
 {
     return IndexPos.GetBitmapRecNoByIndexPosition(
-        OpenTableIndex(*this, IndexID, 10380).GetMaxEntriesPerPage());
+        OpenTableIndex(*this, IndexID, kErrPointerNilInIndexPositionOf).GetMaxEntriesPerPage());
 }
 
 void TKLDTableData::BitNoToIndexPosition(std::int32_t IndexID, TKLDKeyPath &IndexPos,
                                          std::int64_t BitNo)
 {
-    IndexPos.FillItemsByBitmapRecNo(static_cast<std::int32_t>(BitNo),
-                                    OpenTableIndex(*this, IndexID, 10380).GetMaxEntriesPerPage());
+    IndexPos.FillItemsByBitmapRecNo(
+        static_cast<std::int32_t>(BitNo),
+        OpenTableIndex(*this, IndexID, kErrPointerNilInIndexPositionOf).GetMaxEntriesPerPage());
 }

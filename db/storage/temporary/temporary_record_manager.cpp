@@ -93,6 +93,7 @@ void TKLDTemporaryRecordManager::Empty(std::int32_t)
 bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *RecordBuffer,
                                            TKLDPageItemID &RecordID)
 {
+    FAddFailure.clear();
     try {
         const bool toCache = FDisableTempFiles || FCachedRecordCount < FMaxCachedRecordCount;
         if (toCache) {
@@ -115,6 +116,7 @@ bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *Re
         ++FRecordCount;
         return true;
     } catch (...) {
+        KeepAddFailure();
         return false;
     }
 }

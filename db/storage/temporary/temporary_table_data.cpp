@@ -94,18 +94,15 @@ void TKLDTemporaryTableData::CreateBLOBFile()
 }
 
 std::int64_t TKLDTemporaryTableData::AppendBLOBEntry(const TKLDPartialTemporaryBLOBDescriptor &Descriptor,
-                                                     std::int32_t PositionError,
-                                                     std::int32_t WriteError)
+                                                     const TKLDNativeError &PositionError,
+                                                     const TKLDNativeError &WriteError)
 {
     const std::int64_t size = FBLOBFile->GetSize();
     SetStreamPosition(*FBLOBFile, PositionError, size);
     const std::int64_t written = FBLOBFile->Write(&Descriptor, sizeof Descriptor);
     if (written != static_cast<std::int64_t>(sizeof Descriptor))
         throw EKLDException(WriteError,
-                            "Cannot write to stream. Position = %d, Stream size = %d, Block size = "
-                            "%d, Bytes Write = %d",
-                            {size, FBLOBFile->GetSize(), static_cast<std::int64_t>(sizeof Descriptor),
-                             written});
+                            {size, FBLOBFile->GetSize(), static_cast<std::int64_t>(sizeof Descriptor), written});
     return size;
 }
 
@@ -126,9 +123,8 @@ std::int64_t TKLDTemporaryTableData::BLOBPosition(const unsigned char *RecordBuf
     return position;
 }
 
-void TKLDTemporaryTableData::ReadBLOBDescriptor(std::int64_t Position,
-                                                TKLDPartialTemporaryBLOBDescriptor &Descriptor,
-                                                std::int32_t PositionError, std::int32_t ReadError)
+void TKLDTemporaryTableData::ReadBLOBDescriptor(std::int64_t Position, TKLDPartialTemporaryBLOBDescriptor &Descriptor,
+                                                const TKLDNativeError &PositionError, const TKLDNativeError &ReadError)
 {
     SetStreamPosition(*FBLOBFile, PositionError, Position);
     ReadBufferFromStream(&Descriptor, sizeof Descriptor, *FBLOBFile, ReadError);
@@ -150,7 +146,9 @@ void TKLDTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cur
     const TKLDPartialTemporaryBLOBDescriptor descriptor{
         static_cast<std::int32_t>(compressed.BLOBDescriptor().NumBlocks),
         compressed.BLOBDescriptor().UncompressedSize, compressed.CompressedSize()};
-    const std::int64_t position = AppendBLOBEntry(descriptor, 10422, 10145);
+    const std::int64_t position =
+        AppendBLOBEntry(descriptor, kErrCannotSetStreamPositionInTemporaryTableDataWriteBLOBFieldToRecordBuffer,
+                        kErrCannotWriteStreamInTemporaryTableDataWriteBLOBFieldToRecordBuffer);
     local.TemporaryStream().SaveToStream(*FBLOBFile);
     StoreBLOBPosition(Cursor, FieldNo, position);
 }
@@ -171,7 +169,8 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDTemporaryTableData::InternalCreateBlobS
     if (!toCreate) {
         const std::int64_t position = BLOBPosition(record, FieldNo);
         TKLDPartialTemporaryBLOBDescriptor entry{};
-        ReadBLOBDescriptor(position, entry, 10141, 10142);
+        ReadBLOBDescriptor(position, entry, kErrCannotSetStreamPositionInTemporaryTableDataInternalCreateBlobStream,
+                           kErrCannotReadFromStreamInTemporaryTableDataInternalCreateBlobStream);
         image->LoadFromStreamWithPosition(*FBLOBFile, position + sizeof entry, entry.CompressedSize);
         descriptor.NumBlocks = entry.NumBlocks;
         descriptor.UncompressedSize = entry.UncompressedSize;
@@ -192,11 +191,14 @@ void TKLDTemporaryTableData::GetDirectBlobData(TKLDStorageCursor &, std::int32_t
     if (IsBitSet(FieldNo, RecordBuffer))
         return;
     const std::int64_t previous = FBLOBFile->GetPosition();
-    ReadBLOBDescriptor(BLOBPosition(RecordBuffer, FieldNo), Descriptor, 10509, 10510);
+    ReadBLOBDescriptor(BLOBPosition(RecordBuffer, FieldNo), Descriptor,
+                       kErrCannotSetStreamPositionInTemporaryTableDataGetDirectBlobData,
+                       kErrCannotReadFromStreamInTemporaryTableDataGetDirectBlobData);
     if (Descriptor.CompressedSize > 0) {
         Data = MemoryManager().GetMem(Descriptor.CompressedSize);
         try {
-            ReadBufferFromStream(Data, Descriptor.CompressedSize, *FBLOBFile, 10510);
+            ReadBufferFromStream(Data, Descriptor.CompressedSize, *FBLOBFile,
+                                 kErrCannotReadFromStreamInTemporaryTableDataGetDirectBlobData);
         } catch (...) {
             MemoryManager().FreeAndNillMem(Data);
             throw;
@@ -215,8 +217,11 @@ void TKLDTemporaryTableData::SetDirectBlobData(TKLDStorageCursor &Cursor, std::i
         SetBitInBuffer(true, FieldNo, Cursor.FCurrentRecordBuffer);
         return;
     }
-    const std::int64_t position = AppendBLOBEntry(Descriptor, 10507, 10508);
-    WriteBufferToStream(Data, Descriptor.CompressedSize, *FBLOBFile, 10508);
+    const std::int64_t position =
+        AppendBLOBEntry(Descriptor, kErrCannotSetStreamPositionInTemporaryTableDataSetDirectBlobData,
+                        kErrCannotWriteStreamInTemporaryTableDataSetDirectBlobData);
+    WriteBufferToStream(Data, Descriptor.CompressedSize, *FBLOBFile,
+                        kErrCannotWriteStreamInTemporaryTableDataSetDirectBlobData);
     StoreBLOBPosition(Cursor, FieldNo, position);
 }
 

@@ -14,6 +14,7 @@
 // A BLOB field of a record holds the 64-bit position of its entry; a NULL or
 // empty BLOB has its null flag set and no entry.
 
+#include "db/storage/common/native_errors.h"
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/table/in_process_table_data.h"
 #include "db/storage/table/navigation.h"
@@ -65,11 +66,11 @@ public:
 private:
     void CreateBLOBFile();
     std::int64_t AppendBLOBEntry(const TKLDPartialTemporaryBLOBDescriptor &Descriptor,
-                                 std::int32_t PositionError, std::int32_t WriteError);
+                                 const TKLDNativeError &PositionError, const TKLDNativeError &WriteError);
     void StoreBLOBPosition(TKLDStorageCursor &Cursor, std::int32_t FieldNo, std::int64_t Position);
     std::int64_t BLOBPosition(const unsigned char *RecordBuffer, std::int32_t FieldNo) const;
     void ReadBLOBDescriptor(std::int64_t Position, TKLDPartialTemporaryBLOBDescriptor &Descriptor,
-                            std::int32_t PositionError, std::int32_t ReadError);
+                            const TKLDNativeError &PositionError, const TKLDNativeError &ReadError);
 
     std::int32_t FRecordsPerPage;
     std::int32_t FAllocRecordsBy;

@@ -1109,4 +1109,33 @@ TEST(Databases, FailedCreationOfAWorkTableCleansUp)
     }
 }
 
+// A record the table's storage cannot take comes back as "Error adding
+// record", and the cursor keeps what the storage met: a thousand records of
+// this size pass the largest block the engine's allocator hands out.
+TEST(Databases, ARecordTheStorageCannotAddKeepsTheCause)
+{
+    TKLDTable table;
+    table.SetDatabaseName("MEMORY");
+    table.SetTableName("TbTropLarge");
+    table.FieldDefs().Add("ID", ftInteger);
+    table.FieldDefs().Add("TEXTE", ftString, 2200000);
+    table.CreateTable();
+    table.Open();
+    table.Append();
+    table.FieldByName("ID").SetAsInteger(1);
+    try {
+        table.Post();
+        ADD_FAILURE() << "the record was added";
+    } catch (const EKLDEngineError &E) {
+        EXPECT_EQ(E.ErrorCode(), kldecAddRecord);
+        EXPECT_STREQ(E.what(), "Kalderon Engine Error # -1 Error adding record");
+    }
+    ASSERT_NE(table.Handle(), nullptr);
+    EXPECT_EQ(table.Handle()->ErrorMessage(),
+              "GetMem error: Invalid block size - Native error: " + std::to_string(kErrGetMemError.Code));
+    table.Cancel();
+    table.Close();
+    table.DeleteTable();
+}
+
 } // namespace

@@ -192,7 +192,7 @@ TEST_F(IntTree, EmptiedLeafBesideAFullNeighbourLeavesTheTree)
     ASSERT_TRUE(T->Root()->GetLastPosition(0, last));
     TKLDKeyPath walk;
     T->Root()->GetFirstPosition(0, walk);
-    while (KLDBTreeMovePrior(PM, KeyRef, 0, last, {20069, 20071}))
+    while (KLDBTreeMovePrior(PM, KeyRef, 0, last, {kErrInvalidPositionInRecordIndexMove, kErrInvalidPageNumberInRecordIndexMovePrior}))
         ;
     EXPECT_EQ(last.Compare(walk), 0);
 }

@@ -119,7 +119,7 @@ public:
             const std::uint8_t *r = leaf->GetPReference(path.Last().EntryNo);
             out.emplace_back(std::vector<std::uint8_t>(k, k + leaf->KeyPrefixSize()),
                              std::vector<std::uint8_t>(r, r + leaf->ReferenceSize()));
-        } while (KLDBTreeMoveNext(PM, KeyRef, 0, path, {20069, 20070}));
+        } while (KLDBTreeMoveNext(PM, KeyRef, 0, path, {kErrInvalidPositionInRecordIndexMove, kErrInvalidPageNumberInRecordIndexMoveNext}));
         return out;
     }
 

@@ -130,12 +130,13 @@ TEST(Stream, ShortSourceRaisesInsteadOfLooping)
 
 TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
 {
+    constexpr TKLDNativeError kSeekFails{10370, "Cannot set stream position to %d. Position = %d, Size = %d"};
     TKLDMemoryStream s;
     s.WriteBuffer("abcd", 4);
     s.SetPosition(2);
     char buf[4];
     try {
-        ReadBufferFromStream(buf, 4, s, 10369);
+        ReadBufferFromStream(buf, 4, s, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream);
         FAIL();
     } catch (const EKLDException &e) {
         EXPECT_EQ(e.NativeError, 10369);
@@ -143,12 +144,12 @@ TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
                                "Bytes Read = 2 - Native error: 10369");
     }
     s.SetPosition(0);
-    ReadBufferFromStream(buf, 4, s, 10369);
+    ReadBufferFromStream(buf, 4, s, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream);
     EXPECT_EQ(std::string(buf, 4), "abcd");
 
     auto file = CreateTemporaryFileStream();
-    EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(*file, 10370, -1); }), 10370);
-    SetStreamPosition(*file, 10370, 12);
+    EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(*file, kSeekFails, -1); }), 10370);
+    SetStreamPosition(*file, kSeekFails, 12);
     EXPECT_EQ(file->Position(), 12);
 }
 

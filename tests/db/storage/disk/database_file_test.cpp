@@ -75,7 +75,7 @@ TEST_F(DatabaseFileTest, TransfersLengthAndLocks)
     f.SetSize(5000);
     EXPECT_EQ(f.GetSize(), 5000);
     EXPECT_EQ(f.GetPosition(), 5000);
-    f.WriteBuffer("abc", 3, 4998, 10469);
+    f.WriteBuffer("abc", 3, 4998, kErrCannotWriteFileInWriteKeptImages);
     EXPECT_EQ(f.GetSize(), 5001);
 
     EXPECT_FALSE(f.IsByteLocked(360));
@@ -123,7 +123,7 @@ TEST_F(DatabaseFileTest, ReadsAheadShowTheFileAsItIsNow)
             const std::int64_t at = s.Page * page;
             if (s.Op == 'w') {
                 const std::vector<std::uint8_t> bytes(page, ++written);
-                f.WriteBuffer(bytes.data(), page, at, 10469);
+                f.WriteBuffer(bytes.data(), page, at, kErrCannotWriteFileInWriteKeptImages);
                 if (now.size() < static_cast<std::size_t>(at + page))
                     now.resize(static_cast<std::size_t>(at + page));
                 std::copy(bytes.begin(), bytes.end(), now.begin() + at);

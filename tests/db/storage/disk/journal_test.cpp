@@ -55,7 +55,7 @@ TEST(CommitJournal, NoImagePastTheLengthItBeganWith)
                                      }});
             journal.Protect(c.Offset, c.Count);
             platform::ClearFaultHooks();
-            db.WriteBuffer("XXXXXXXX", c.Count, c.Offset, 10469);
+            db.WriteBuffer("XXXXXXXX", c.Count, c.Offset, kErrCannotWriteFileInWriteKeptImages);
             // The journal's writer stops here, its commit cut off.
         }
         EXPECT_EQ(flushes > 0, c.Flushed) << c.Offset;
@@ -87,7 +87,7 @@ TEST(CommitJournal, AnImageThatCannotBeReadLeavesTheOthersWhole)
         // No file has bytes before its start.
         EXPECT_ANY_THROW(journal.Save(-4, 8));
         journal.Protect(4, 8);
-        db.WriteBuffer("XXXXXXXX", 8, 4, 10469);
+        db.WriteBuffer("XXXXXXXX", 8, 4, kErrCannotWriteFileInWriteKeptImages);
     }
     db.CloseFile();
     TKLDDatabaseFile reopened;
@@ -112,7 +112,7 @@ TEST(CommitJournal, ARangeSavedAgainKeepsTheFirstImageOfEachByte)
         {"a range over one changed inside it",
          [](TKLDCommitJournal &j, TKLDDatabaseFile &db) {
              j.Protect(4, 4);
-             db.WriteBuffer("XXXX", 4, 4, 10469);
+             db.WriteBuffer("XXXX", 4, 4, kErrCannotWriteFileInWriteKeptImages);
              j.Protect(0, 16);
          },
          "0123456789abcdef"},
@@ -120,8 +120,8 @@ TEST(CommitJournal, ARangeSavedAgainKeepsTheFirstImageOfEachByte)
          [](TKLDCommitJournal &j, TKLDDatabaseFile &db) {
              j.Protect(0, 2);
              j.Protect(14, 2);
-             db.WriteBuffer("XX", 2, 0, 10469);
-             db.WriteBuffer("XX", 2, 14, 10469);
+             db.WriteBuffer("XX", 2, 0, kErrCannotWriteFileInWriteKeptImages);
+             db.WriteBuffer("XX", 2, 14, kErrCannotWriteFileInWriteKeptImages);
              j.Protect(1, 14);
              j.Protect(0, 16);
          },
@@ -149,7 +149,7 @@ TEST(CommitJournal, ARangeSavedAgainKeepsTheFirstImageOfEachByte)
         {
             TKLDCommitJournal journal(db, TKLDCommitJournal::JournalFileName(name), 0, 7);
             c.Steps(journal, db);
-            db.WriteBuffer("YYYYYYYYYYYYYYYY", 16, 0, 10469);
+            db.WriteBuffer("YYYYYYYYYYYYYYYY", 16, 0, kErrCannotWriteFileInWriteKeptImages);
         }
         db.CloseFile();
         TKLDDatabaseFile reopened;
