@@ -30,6 +30,20 @@ TFormRequest AutresActions(TSorteDoc DocOrigine)
     return {{autresactions::DocOrigine, QString::number(DocOrigine)}};
 }
 
+// The requests every sales list offers on a customer document of kind
+// TypeDoc, by the names of their commands: change it, delete it, print it
+// again, copy it onto another document.
+void DemandesVente(std::vector<TCommande> &T, TSorteDoc TypeDoc, const QString &Modifier,
+                   const QString &Supprimer, const QString &Reediter, const QString &CopierSur)
+{
+    const std::pair<QString, TTypeDemande> commandes[] = {{Modifier, demandes::Modification},
+                                                          {Supprimer, demandes::Suppression},
+                                                          {Reediter, demandes::Reedition},
+                                                          {CopierSur, demandes::CopieSur}};
+    for (const auto &[nom, demande] : commandes)
+        T.push_back(Ouvrir(nom, formes::Demande, DemandeDde(demande, TypeDoc, sortes_tiers::Clients)));
+}
+
 // A supplier delivery moves stock: a company that does not manage its stock
 // is switched to managing it before one is entered, changed or deleted.
 void ControleStock(TPrincipal &P, const QString &PremiereLigne)
@@ -68,14 +82,8 @@ void Documents(std::vector<TCommande> &T)
                         u"Remarque..."_s, 64);
         ExecuterCommande(P, u"QBtnAClick"_s, Source);
     }));
-    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande,
-                       DemandeDde(demandes::Modification, sortes::Facture, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande,
-                       DemandeDde(demandes::Suppression, sortes::Facture, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande,
-                       DemandeDde(demandes::Reedition, sortes::Facture, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande,
-                       DemandeDde(demandes::CopieSur, sortes::Facture, sortes_tiers::Clients)));
+    DemandesVente(T, sortes::Facture, u"LnkFreModifierClick"_s, u"LnkFreSupprimerClick"_s, u"QBtnBClick"_s,
+                  u"LnkFreCopieSurClick"_s);
     T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande,
                        DemandeDde(demandes::FactureVersBl, sortes::Facture, sortes_tiers::Clients)));
     T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande,
@@ -88,27 +96,15 @@ void Documents(std::vector<TCommande> &T)
         T.push_back(Ouvrir(nom, kSaisieRapide, Creation(sortes::Facture, sortes_tiers::Clients)));
 
     T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(sortes::Devis, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande,
-                       DemandeDde(demandes::Modification, sortes::Devis, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande,
-                       DemandeDde(demandes::Suppression, sortes::Devis, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande,
-                       DemandeDde(demandes::Reedition, sortes::Devis, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande,
-                       DemandeDde(demandes::CopieSur, sortes::Devis, sortes_tiers::Clients)));
+    DemandesVente(T, sortes::Devis, u"LnkDevModifierClick"_s, u"LnkDevSupprimerClick"_s, u"RBtnBClick"_s,
+                  u"LnkDevCopieSurClick"_s);
     T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande,
                        DemandeDde(demandes::DevisVersFacture, sortes::Devis, sortes_tiers::Clients)));
     T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, formes::AutresActions, AutresActions(sortes::Devis)));
 
     T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(sortes::BonLivraison, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande,
-                       DemandeDde(demandes::Modification, sortes::BonLivraison, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande,
-                       DemandeDde(demandes::Suppression, sortes::BonLivraison, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande,
-                       DemandeDde(demandes::Reedition, sortes::BonLivraison, sortes_tiers::Clients)));
-    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande,
-                       DemandeDde(demandes::CopieSur, sortes::BonLivraison, sortes_tiers::Clients)));
+    DemandesVente(T, sortes::BonLivraison, u"LnkBdlModifierClick"_s, u"LnkBdlSupprimerClick"_s, u"SBtnBClick"_s,
+                  u"LnkBdlCopieSurClick"_s);
     T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande,
                        DemandeDde(demandes::BlVersFacture, sortes::BonLivraison, sortes_tiers::Clients)));
     // The tiles of the documents to send by mail again, shown in place of the main ones.

@@ -43,8 +43,7 @@ protected:
     void SetUp() override
     {
         ScenarioCompanyTest::SetUp();
-        EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
-        EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
+        SerieTvaSansChangement(u"TbTva002"_s);
         EcritRegistreDoss(u"Doss_ArrondisVirgulePU"_s, u"3"_s);
         Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_CP, TbDCF_Ville, TbDCF_Visible) "
              u"VALUES (905, 'Boulangerie Martin', '75011', 'Paris', 'Y')"_s);

@@ -6,6 +6,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// The header a memory page store is saved with.
+struct TStoreHeader {
+    std::int32_t AllocatedPageCount = 0;
+    std::int32_t LastAllocatedPageNo = -1;
+    std::int32_t AllocateBy = 0;
+    std::uint16_t PageSize = 0;
+    std::uint16_t PageHeaderSize = 0;
+    std::int32_t PageCount = 0;
+};
+
+// Do (a stream's read or write of one buffer) on each field of Header, in the
+// order the stream holds them; a short transfer of a field raises the error
+// of its place in Errors.
+template <typename Transfer>
+void TransferHeader(TStoreHeader &Header, TKLDStream &Stream, const TKLDNativeError *const (&Errors)[6],
+                    Transfer &&Do)
+{
+    const std::pair<void *, std::int64_t> fields[] = {
+        {&Header.AllocatedPageCount, 4}, {&Header.LastAllocatedPageNo, 4}, {&Header.AllocateBy, 4},
+        {&Header.PageSize, 2},           {&Header.PageHeaderSize, 2},      {&Header.PageCount, 4}};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        Do(fields[i].first, fields[i].second, Stream, *Errors[i]);
+}
+
+} // namespace
 
 TKLDMemoryPageManager::TKLDMemoryPageManager() { SetPageSizes(4096, 0); }
 
@@ -83,45 +113,49 @@ void TKLDMemoryPageManager::InternalWritePage(TKLDPage &aPage)
 
 void TKLDMemoryPageManager::SaveToStream(TKLDStream &Stream)
 {
-    const std::int32_t pageCount = FPageCount;
-    const auto pageSize = static_cast<std::uint16_t>(PageSize());
-    const auto headerSize = static_cast<std::uint16_t>(PageHeaderSize());
-    WriteBufferToStream(&FAllocatedPageCount, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream);
-    WriteBufferToStream(&FLastAllocatedPageNo, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream2);
-    WriteBufferToStream(&FAllocateBy, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream3);
-    WriteBufferToStream(&pageSize, 2, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream4);
-    WriteBufferToStream(&headerSize, 2, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream5);
-    WriteBufferToStream(&pageCount, 4, Stream, kErrCannotWriteStreamInMemoryPageManagerSaveToStream6);
+    static constexpr const TKLDNativeError *kErrors[] = {
+        &kErrCannotWriteStreamInMemoryPageManagerSaveToStream,  &kErrCannotWriteStreamInMemoryPageManagerSaveToStream2,
+        &kErrCannotWriteStreamInMemoryPageManagerSaveToStream3, &kErrCannotWriteStreamInMemoryPageManagerSaveToStream4,
+        &kErrCannotWriteStreamInMemoryPageManagerSaveToStream5, &kErrCannotWriteStreamInMemoryPageManagerSaveToStream6};
+    TStoreHeader header{FAllocatedPageCount,
+                        FLastAllocatedPageNo,
+                        FAllocateBy,
+                        static_cast<std::uint16_t>(PageSize()),
+                        static_cast<std::uint16_t>(PageHeaderSize()),
+                        FPageCount};
+    TransferHeader(header, Stream, kErrors, WriteBufferToStream);
     FAllocatedPageMap.SaveToStream(Stream);
     for (std::int32_t i = 0; i < FAllocatedPageCount; ++i)
-        WriteBufferToStream(FDataPtrs[static_cast<std::size_t>(i)], pageSize, Stream,
+        WriteBufferToStream(FDataPtrs[static_cast<std::size_t>(i)], header.PageSize, Stream,
                             kErrCannotWriteStreamInMemoryPageManagerSaveToStream7);
 }
 
 void TKLDMemoryPageManager::LoadFromStream(TKLDStream &Stream)
 {
-    std::int32_t allocated = 0, last = -1, step = 0, pageCount = 0;
-    std::uint16_t pageSize = 0, headerSize = 0;
-    ReadBufferFromStream(&allocated, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream);
-    ReadBufferFromStream(&last, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream2);
-    ReadBufferFromStream(&step, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream3);
-    ReadBufferFromStream(&pageSize, 2, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream4);
-    ReadBufferFromStream(&headerSize, 2, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream5);
-    ReadBufferFromStream(&pageCount, 4, Stream, kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream6);
+    static constexpr const TKLDNativeError *kErrors[] = {
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream,
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream2,
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream3,
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream4,
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream5,
+        &kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream6};
+    TStoreHeader header;
+    TransferHeader(header, Stream, kErrors, ReadBufferFromStream);
     FAllocatedPageMap.LoadFromStream(Stream);
-    if (allocated < 0 || step <= 0 || pageSize == 0 || headerSize >= pageSize ||
-        FAllocatedPageMap.GetSize() != allocated || last >= allocated)
+    if (header.AllocatedPageCount < 0 || header.AllocateBy <= 0 || header.PageSize == 0 ||
+        header.PageHeaderSize >= header.PageSize || FAllocatedPageMap.GetSize() != header.AllocatedPageCount ||
+        header.LastAllocatedPageNo >= header.AllocatedPageCount)
         throw EKLDException(kErrInvalidMemoryPageStore);
     FreeBuffers();
-    FAllocatedPageCount = allocated;
-    FLastAllocatedPageNo = last;
-    FAllocateBy = step;
-    SetPageSizes(pageSize, headerSize);
-    FPageCount = pageCount;
-    FDataPtrs.reserve(static_cast<std::size_t>(allocated));
-    for (std::int32_t i = 0; i < allocated; ++i) {
-        FDataPtrs.push_back(MemoryManager().AllocMemAs<std::uint8_t>(pageSize));
-        ReadBufferFromStream(FDataPtrs.back(), pageSize, Stream,
+    FAllocatedPageCount = header.AllocatedPageCount;
+    FLastAllocatedPageNo = header.LastAllocatedPageNo;
+    FAllocateBy = header.AllocateBy;
+    SetPageSizes(header.PageSize, header.PageHeaderSize);
+    FPageCount = header.PageCount;
+    FDataPtrs.reserve(static_cast<std::size_t>(header.AllocatedPageCount));
+    for (std::int32_t i = 0; i < header.AllocatedPageCount; ++i) {
+        FDataPtrs.push_back(MemoryManager().AllocMemAs<std::uint8_t>(header.PageSize));
+        ReadBufferFromStream(FDataPtrs.back(), header.PageSize, Stream,
                              kErrCannotReadFromStreamInMemoryPageManagerLoadFromStream7);
     }
 }

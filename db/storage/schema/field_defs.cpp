@@ -4,6 +4,7 @@
 #include "db/storage/common/stream.h"
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -140,6 +141,19 @@ void TKLDFieldDef::Assign(const TKLDMetaObjectDef &Source)
     FAutoincCycled = src.FAutoincCycled;
 }
 
+namespace {
+
+// The errors a short read or write of each autoincrement setting raises, in
+// the order the stream holds the settings.
+constexpr const TKLDNativeError *kAutoincReadErrors[] = {
+    &kErrCannotReadFromStreamInFieldDefLoadFromStream7, &kErrCannotReadFromStreamInFieldDefLoadFromStream8,
+    &kErrCannotReadFromStreamInFieldDefLoadFromStream9, &kErrCannotReadFromStreamInFieldDefLoadFromStream10};
+constexpr const TKLDNativeError *kAutoincWriteErrors[] = {
+    &kErrCannotWriteStreamInFieldDefSaveToStream7, &kErrCannotWriteStreamInFieldDefSaveToStream8,
+    &kErrCannotWriteStreamInFieldDefSaveToStream9, &kErrCannotWriteStreamInFieldDefSaveToStream10};
+
+} // namespace
+
 void TKLDFieldDef::LoadFromStream(TKLDStream &Stream)
 {
     TKLDMetaObjectDef::LoadFromStream(Stream);
@@ -157,10 +171,9 @@ void TKLDFieldDef::LoadFromStream(TKLDStream &Stream)
         ReadBufferFromStream(&FBLOBCompressionMode, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream5);
         ReadBufferFromStream(&FBLOBBlockSize, 4, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream6);
     }
-    ReadBufferFromStream(&FAutoincIncrement, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream7);
-    ReadBufferFromStream(&FAutoincInitialValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream8);
-    ReadBufferFromStream(&FAutoincMinValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream9);
-    ReadBufferFromStream(&FAutoincMaxValue, 8, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream10);
+    std::int64_t *const autoinc[] = {&FAutoincIncrement, &FAutoincInitialValue, &FAutoincMinValue, &FAutoincMaxValue};
+    for (std::size_t i = 0; i < std::size(autoinc); ++i)
+        ReadBufferFromStream(autoinc[i], 8, Stream, *kAutoincReadErrors[i]);
     std::uint8_t cycled = 0;
     ReadBufferFromStream(&cycled, 1, Stream, kErrCannotReadFromStreamInFieldDefLoadFromStream11);
     FAutoincCycled = cycled != 0;
@@ -182,10 +195,10 @@ void TKLDFieldDef::SaveToStream(TKLDStream &Stream) const
         WriteBufferToStream(&FBLOBCompressionMode, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream5);
         WriteBufferToStream(&FBLOBBlockSize, 4, Stream, kErrCannotWriteStreamInFieldDefSaveToStream6);
     }
-    WriteBufferToStream(&FAutoincIncrement, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream7);
-    WriteBufferToStream(&FAutoincInitialValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream8);
-    WriteBufferToStream(&FAutoincMinValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream9);
-    WriteBufferToStream(&FAutoincMaxValue, 8, Stream, kErrCannotWriteStreamInFieldDefSaveToStream10);
+    const std::int64_t *const autoinc[] = {&FAutoincIncrement, &FAutoincInitialValue, &FAutoincMinValue,
+                                           &FAutoincMaxValue};
+    for (std::size_t i = 0; i < std::size(autoinc); ++i)
+        WriteBufferToStream(autoinc[i], 8, Stream, *kAutoincWriteErrors[i]);
     const std::uint8_t cycled = FAutoincCycled ? 1 : 0;
     WriteBufferToStream(&cycled, 1, Stream, kErrCannotWriteStreamInFieldDefSaveToStream11);
     FDefaultValue.SaveToStream(Stream);

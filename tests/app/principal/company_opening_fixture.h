@@ -61,6 +61,14 @@ protected:
         q.Close();
     }
 
+    // The company's VAT series Serie in force, with no change of series
+    // planned.
+    static void SerieTvaSansChangement(const QString &Serie)
+    {
+        EcritRegistreDoss(QStringLiteral("Doss_NmTableTxAncienChgtTva"), Serie);
+        EcritRegistreDoss(QStringLiteral("Doss_GererChgtTxTvaYN"), QStringLiteral("N"));
+    }
+
     // The company's VAT series Ancienne replaced by Nouvelle from Jour, as
     // the VAT form schedules it.
     static void ChangementTvaPrevu(const QString &Ancienne, const QString &Nouvelle, const QDate &Jour)

@@ -1,6 +1,7 @@
 #include "platform/files/crash_simulation.h"
 #include "platform/files/files.h"
 
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::CrashLoss;
 
-std::string contentOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::contentOf;
 
 void write(const platform::FileHandle &f, const std::string &bytes, std::int64_t offset)
 {

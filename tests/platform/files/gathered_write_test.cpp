@@ -1,6 +1,7 @@
 #include "platform/files/crash_simulation.h"
 #include "platform/files/files.h"
 
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@
 
 namespace {
 
-std::string contentOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::contentOf;
 
 // Buffers of 1 to 7 bytes, each of its own letter.
 std::vector<std::string> pieces(int Count)

@@ -1,5 +1,6 @@
 #include "platform/files/files.h"
 
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::contentOf;
 
 // A save to a name replaces the file that name leads to: a link, relative or
 // absolute, alone or in a chain, or dangling, leads to the file it names; a

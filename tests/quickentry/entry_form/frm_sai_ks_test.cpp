@@ -666,6 +666,14 @@ protected:
         return Focus() && (Focus() == f.cxGrid1 || f.cxGrid1->isAncestorOf(Focus()));
     }
 
+    // No message was shown, and Qt reported no failed edit among Avertissements.
+    void SansMessageNiEditionRatee(const QtMessages &Avertissements) const
+    {
+        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+        EXPECT_TRUE(Avertissements.Texts().filter(u"edit"_s).isEmpty())
+            << Avertissements.Texts().join(u"; "_s).toStdString();
+    }
+
     struct Pas {
         int Colonne;
         QString Texte;
@@ -722,9 +730,7 @@ TEST_F(QuickEntryKeyboard, TabAfterTypingCommitsAndGoesOn)
         Cle(Qt::Key_Return);
         EXPECT_TRUE(DansLaGrille(f));
         EXPECT_EQ(f.IdPageCtrlEchChx, modeEcheance);
-        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
-        EXPECT_TRUE(avertissements.Texts().filter(u"edit"_s).isEmpty())
-            << avertissements.Texts().join(u"; "_s).toStdString();
+        SansMessageNiEditionRatee(avertissements);
     });
 }
 
@@ -763,9 +769,7 @@ TEST_F(QuickEntryKeyboard, ReturnAfterTypingOpensTheNextCell)
         }
         EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 2), u"2,85"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, 2), u"P"_s);
-        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
-        EXPECT_TRUE(avertissements.Texts().filter(u"edit"_s).isEmpty())
-            << avertissements.Texts().join(u"; "_s).toStdString();
+        SansMessageNiEditionRatee(avertissements);
     });
 }
 

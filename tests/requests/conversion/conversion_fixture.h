@@ -14,8 +14,7 @@ protected:
     void SetUp() override
     {
         SeededCompanyTest::SetUp();
-        EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_qs, u"TbTva002"_qs);
-        EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_qs, u"N"_qs);
+        SerieTvaSansChangement(u"TbTva002"_qs);
         Exec(u"UPDATE TbDoss SET TbDoss_IntegrerStkYN = 'Y' WHERE TbDoss_IdDoss = 1"_qs);
         Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Qte_StkInvent, TbPrdt_Qte_StkActuel) "
              u"VALUES (12, 'Vis', 10, 10)"_qs);

@@ -1,6 +1,7 @@
 #include "db/storage/disk/journal.h"
 
 #include "platform/files/files.h"
+#include "support/file_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using testsupport::contentOf;
 
 // A journal started on a file of 16 bytes, then the file lengthened: what
 // lies past those 16 bytes needs no image (rolling back cuts it off), so
