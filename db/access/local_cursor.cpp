@@ -382,8 +382,8 @@ void TKLDLocalCursor::InternalInitFieldDefs()
 
 // -- Table data section
 
-void TKLDLocalCursor::LockTableData() { RequireTableData(kErrNilPointerInInternalInitFieldDefs).Lock(); }
-void TKLDLocalCursor::UnlockTableData() { RequireTableData(kErrNilPointerInLockTableData).Unlock(); }
+void TKLDLocalCursor::LockTableData() { RequireTableData(kErrNilPointerInLockTableData).Lock(); }
+void TKLDLocalCursor::UnlockTableData() { RequireTableData(kErrNilPointerInUnlockTableData).Unlock(); }
 
 // -- Fields and records
 

@@ -147,9 +147,20 @@ ReplacingFile::~ReplacingFile()
 
 bool ReplacingFile::Commit()
 {
-    if (!Valid() || ::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+    if (!Valid())
+        return false;
+    // The new content is on the disk before it takes the old one's place, so
+    // that a power cut leaves one file or the other, never an empty one.
+    {
+        const FileHandle written = OpenFile(FTemporary, FileAccess::ReadWrite);
+        if (!written.Valid() || !FlushFile(written))
+            return false;
+    }
+    if (!RenameFile(FTemporary, FTarget))
         return false;
     FTemporary.clear();
+    const std::size_t slash = FTarget.rfind('/');
+    FlushFolder(slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : FTarget.substr(0, slash));
     return true;
 }
 

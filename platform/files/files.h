@@ -92,7 +92,7 @@ std::string ReplacedFile(const std::string &path);
 
 // A file written whole or not at all under path's name: the writer fills a
 // new temporary file (mode 0600) beside ReplacedFile(path), and Commit
-// renames it over that file in one step. Without Commit, the temporary file
+// flushes it and renames it over that file in one step. Without Commit, the temporary file
 // goes with the object.
 class ReplacingFile {
 public:
@@ -107,8 +107,8 @@ public:
     const std::string &TemporaryPath() const { return FTemporary; }
     // The file replaced, ReplacedFile(path).
     const std::string &Target() const { return FTarget; }
-    // False (errno set) when the rename fails; the temporary file is then
-    // removed with the object and the old file left as it was.
+    // False (errno set) when the flush or the rename fails; the temporary
+    // file is then removed with the object and the old file left as it was.
     bool Commit();
 
 private:

@@ -174,12 +174,13 @@ void TFrmSaiKs::Remarque(const QString &Texte)
 
 void TFrmSaiKs::SetFocusRow()
 {
-    if (FcsRows < 0 || FcsRows >= cxGrid1->RowCount())
-        return;
     // Only a refused value takes the focus back to its cell, a price's in
     // edit mode; after any other remark the user goes on from the cell that
-    // Tab or Enter reached.
-    if (std::exchange(FRetourCellule, false) && FcsCols > 0 && !cxGrid1->isColumnHidden(FcsCols)) {
+    // Tab or Enter reached. A refusal whose row is gone is forgotten with it.
+    const bool retour = std::exchange(FRetourCellule, false);
+    if (FcsRows < 0 || FcsRows >= cxGrid1->RowCount())
+        return;
+    if (retour && FcsCols > 0 && !cxGrid1->isColumnHidden(FcsCols)) {
         if (FcsCols == ColPuHt || FcsCols == ColPuTtc)
             cxGrid1->EditCell(FcsCols, FcsRows);
         else

@@ -222,8 +222,8 @@ struct TKLDNativeError {
     X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream5, 10256, "Invalid stored name length %d") \
     X(kErrCannotReadFromStreamInConstraintDefNotNullLoadFromStream9, 10257, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
     X(kErrInvalidStoredNameLengthInConstraintDefNotNullLoadFromStream6, 10257, "Invalid stored name length %d") \
-    X(kErrNilPointerInInternalInitFieldDefs, 10260, "Nil pointer occured") \
-    X(kErrNilPointerInLockTableData, 10261, "Nil pointer occured") \
+    X(kErrNilPointerInLockTableData, 10260, "Nil pointer occured") \
+    X(kErrNilPointerInUnlockTableData, 10261, "Nil pointer occured") \
     X(kErrNilPointerInSetFilterData, 10266, "Nil pointer occured") \
     X(kErrNilPointerInSetFiltered, 10267, "Nil pointer occured") \
     X(kErrNilPointerInDataSetFindRecord, 10268, "Nil pointer occured") \

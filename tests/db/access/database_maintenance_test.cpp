@@ -7,6 +7,7 @@
 #include "db/access/field.h"
 #include "db/access/table.h"
 #include "support/engine_error.h"
+#include "support/file_content.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace {
-
-std::string FileBytes(const std::string &Name)
-{
-    std::ifstream file(Name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Where two files' bytes first differ ("" when they do not), so that a
 // failure does not print whole files.
@@ -183,7 +178,7 @@ TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
 {
     auto database = Database();
     Fill(*database, 40, true);
-    const std::string bytes = FileBytes(FFile);
+    const std::string bytes = testsupport::contentOf(FFile);
     database->OnCompactProgress = [](TKLDDatabase &, std::int32_t Percent, bool &Continue) {
         Continue = Percent < 10;
     };
@@ -191,7 +186,7 @@ TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
     EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }, &message), kErrOperationFailed.Code);
     EXPECT_NE(message.find("Operation CompactDatabase failed: Terminated by User."), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(FFile + ".tmp"));
-    EXPECT_EQ(FileBytes(FFile), bytes);
+    EXPECT_EQ(testsupport::contentOf(FFile), bytes);
 
     // The wait window's "Abort" stops it the same way.
     database->OnCompactProgress = nullptr;
@@ -199,7 +194,7 @@ TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
     dialogs.AbortWaits = true;
     EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }), kErrOperationFailed.Code);
     EXPECT_EQ(dialogs.Shown.at(0), "Compacting Database...");
-    EXPECT_EQ(FileBytes(FFile), bytes);
+    EXPECT_EQ(testsupport::contentOf(FFile), bytes);
     EXPECT_EQ(NativeErrorOf([&] {
                   std::string log;
                   database->ChangeDatabaseSettings(log, false, "", craRijndael_128, 4096, 8, 0);
@@ -264,7 +259,7 @@ TEST_F(DatabaseMaintenance, AFileNotClosedCleanlyIsRepairedOnOpening)
     EXPECT_NE(std::find(dialogs.Shown.begin(), dialogs.Shown.end(), "Repairing Database..."), dialogs.Shown.end());
     EXPECT_EQ(Ids().size(), 30u);
     database.reset();
-    EXPECT_EQ(FileBytes(FFile).at(42), '\x02');
+    EXPECT_EQ(testsupport::contentOf(FFile).at(42), '\x02');
     EXPECT_FALSE(std::filesystem::exists(FFile + ".tmp"));
 }
 
@@ -275,7 +270,7 @@ TEST_F(DatabaseMaintenance, ADamagedHeaderIsNeverRewrittenByAReader)
     auto database = Database();
     Fill(*database, 300, false);
     database.reset();
-    const std::string clean = FileBytes(FFile);
+    const std::string clean = testsupport::contentOf(FFile);
     const auto write = [this](const std::string &Bytes) {
         std::ofstream file(FFile, std::ios::binary | std::ios::trunc);
         file.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
@@ -312,7 +307,7 @@ TEST_F(DatabaseMaintenance, ADamagedHeaderIsNeverRewrittenByAReader)
             (void)table.RecordCount();
         });
         database.reset();
-        EXPECT_EQ(FirstDifference(FileBytes(FFile), damaged), "") << "offset " << d.Offset << ", error " << error;
+        EXPECT_EQ(FirstDifference(testsupport::contentOf(FFile), damaged), "") << "offset " << d.Offset << ", error " << error;
     }
 
     // A format version no engine wrote is refused, even for writing.
@@ -324,7 +319,7 @@ TEST_F(DatabaseMaintenance, ADamagedHeaderIsNeverRewrittenByAReader)
         EXPECT_EQ(NativeErrorOf([&] { database->Open(); }), kErrInvalidDatabaseFormat.Code) << int(top);
         EXPECT_FALSE(database->Connected());
         database.reset();
-        EXPECT_EQ(FirstDifference(FileBytes(FFile), damaged), "") << int(top);
+        EXPECT_EQ(FirstDifference(testsupport::contentOf(FFile), damaged), "") << int(top);
     }
     EXPECT_EQ(std::count(dialogs.Shown.begin(), dialogs.Shown.end(),
                          "Database file was not correctly closed last time. Do you want to repair it?"),
