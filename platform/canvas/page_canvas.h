@@ -63,12 +63,15 @@ struct Font {
 };
 
 // Text placement: one line in one of nine alignments, or wrapped at words.
+// A line that must show whole (Fit) and is wider than its box is drawn in
+// the size that fits it instead of being cut at the box's edges.
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Center, Bottom };
 struct TextFlags {
     HAlign H = HAlign::Left;
     VAlign V = VAlign::Top;
     bool Wrap = false;
+    bool Fit = false;
     bool operator==(const TextFlags &) const = default;
 };
 

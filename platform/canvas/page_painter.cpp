@@ -105,7 +105,8 @@ struct TextKeyHash {
     {
         const Font &f = k.FontUsed;
         return qHashMulti(0, k.Texte, f.Face, f.Size, f.Color.rgba(), f.Bold, f.Italic, f.Underline,
-                          int(k.Flags.H), int(k.Flags.V), k.Flags.Wrap, k.Size.width(), k.Size.height());
+                          int(k.Flags.H), int(k.Flags.V), k.Flags.Wrap, k.Flags.Fit, k.Size.width(),
+                          k.Size.height());
     }
 };
 
@@ -116,17 +117,21 @@ struct DeviceFont {
     qreal Leading = 0;
 };
 
+// The font of a line that must show whole: its own, or the largest pixel
+// size below it at which the line is no wider than Width.
+QFont Fitted(const QFont &font, const QString &line, qreal width)
+{
+    QFont fitted = font;
+    for (qreal advance = QFontMetricsF(fitted).horizontalAdvance(line);
+         advance > width && fitted.pixelSize() > 1; advance = QFontMetricsF(fitted).horizontalAdvance(line))
+        fitted.setPixelSize(qMax(1, qMin(fitted.pixelSize() - 1, qFloor(fitted.pixelSize() * width / advance))));
+    return fitted;
+}
+
 LaidText LayOut(const Operation &op, const QPainter &p, const DeviceFont &df)
 {
-    LaidText laid;
-    laid.FontUsed = df.Device;
-    const QFont &font = laid.FontUsed;
-    if (font.underline() || p.layoutDirection() == Qt::RightToLeft || op.Texte.contains(QChar(0x9c)))
-        return laid;
-    laid.Glyphs = true;
     const TextFlags &flags = op.Flags;
     const QSizeF box(op.Rect.size());
-
     // As drawn on one line, line breaks are spaces; tabs always are.
     QString text = op.Texte;
     for (QChar &c : text) {
@@ -135,6 +140,12 @@ LaidText LayOut(const Operation &op, const QPainter &p, const DeviceFont &df)
         else if (c == u'\n')
             c = QChar::LineSeparator;
     }
+    LaidText laid;
+    laid.FontUsed = flags.Fit && !flags.Wrap ? Fitted(df.Device, text, box.width()) : df.Device;
+    const QFont &font = laid.FontUsed;
+    if (font.underline() || p.layoutDirection() == Qt::RightToLeft || op.Texte.contains(QChar(0x9c)))
+        return laid;
+    laid.Glyphs = true;
     QTextLayout layout(text, font);
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);

@@ -94,6 +94,27 @@ TabKey TabKeyOf(const QKeyEvent *key)
     return key->key() == Qt::Key_Tab ? TabKey::Next : TabKey::None;
 }
 
+// An amount, a quantity or a rate as the forms write them: a sign, digits
+// grouped by spaces, a decimal comma (or point) and decimals.
+bool IsFigure(const QString &text)
+{
+    const auto digit = [&](qsizetype i) { return text.at(i) >= u'0' && text.at(i) <= u'9'; };
+    const auto blank = [&](qsizetype i) {
+        return text.at(i) == u' ' || text.at(i) == QChar(0x00A0) || text.at(i) == QChar(0x202F);
+    };
+    const qsizetype n = text.size();
+    qsizetype i = text.startsWith(u'-') ? 1 : 0;
+    if (i == n || !digit(i))
+        return false;
+    while (i < n && (digit(i) || blank(i)))
+        ++i;
+    if (i == n || (text.at(i) != u',' && text.at(i) != u'.') || ++i == n)
+        return false;
+    while (i < n && digit(i))
+        ++i;
+    return i == n;
+}
+
 // The place of a cell's button: a square at its right end.
 QRect ButtonRect(const QRect &cell)
 {
@@ -313,6 +334,12 @@ Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control
                              viewport()->update();
                          Fire(OnSelectCell);
                      });
+    // A column shown again is as wide as its figures need.
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int before, int size) {
+        if (before == 0 && size > 0 && column < static_cast<int>(FColumns.size()) &&
+            size < FColumns[static_cast<size_t>(column)].FigureWidth)
+            setColumnWidth(column, FColumns[static_cast<size_t>(column)].FigureWidth);
+    });
     // The header has flipped its indicator when it reports the click; the
     // click handler may still change the texts the rows sort by.
     QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -408,6 +435,7 @@ void Grid::SetCell(int column, int row, const QString &text)
     const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
     if (QTableWidgetItem *it = item(row, column)) {
         it->setText(text);
+        ShowFigureWhole(column, *it);
         return;
     }
     // A new cell takes its text before it joins the table, which then tells
@@ -415,6 +443,24 @@ void Grid::SetCell(int column, int row, const QString &text)
     QTableWidgetItem *it = NewItem(column);
     it->setText(text);
     setItem(row, column, it);
+    ShowFigureWhole(column, *it);
+}
+
+void Grid::ShowFigureWhole(int column, const QTableWidgetItem &item)
+{
+    Column &c = FColumns.at(static_cast<size_t>(column));
+    if (c.Kind != ColumnKind::Text || !IsFigure(item.text()) ||
+        horizontalHeader()->sectionResizeMode(column) == QHeaderView::Stretch)
+        return;
+    // As the style draws an item's text: its margins each side, and the
+    // grid line the cell gives up.
+    const QVariant font = item.data(Qt::FontRole);
+    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int width = metrics.horizontalAdvance(item.text()) + 2 * margin + (showGrid() ? 1 : 0);
+    c.FigureWidth = std::max(c.FigureWidth, width);
+    if (!isColumnHidden(column) && columnWidth(column) < width)
+        setColumnWidth(column, width);
 }
 
 void Grid::SetImage(int column, int row, const QIcon &icon)

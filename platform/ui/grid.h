@@ -20,6 +20,10 @@ namespace ui {
 
 class GridItem;
 
+// A figure written into a text column (an amount, a quantity, a rate: a
+// signed number with decimals, "-1 234 567 890,00") is never cut short: the
+// column widens to show it whole, and a column hidden meanwhile widens when
+// it is shown. No column narrows for it, nor for a shorter figure.
 class Grid : public QTableWidget, public Control {
 public:
     enum class ColumnKind { Text, Image, Rating, Check };
@@ -157,11 +161,14 @@ private:
         bool Button = false;
         QString ButtonHint;
         QString Hint;
+        int FigureWidth = 0; // the width the widest figure written needs
     };
 
     // A cell of the column's alignment and colour, not yet in the table.
     QTableWidgetItem *NewItem(int column) const;
     QTableWidgetItem *ItemAt(int column, int row);
+    // Widens the item's column when the item holds a figure it cuts short.
+    void ShowFigureWhole(int column, const QTableWidgetItem &item);
     // Whether a cell written now keeps its change from the view until
     // EndUpdate; true marks the grid as having such changes.
     bool CellsChangeQuietly();

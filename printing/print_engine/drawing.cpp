@@ -84,6 +84,10 @@ canvas::TextFlags Flags(const Element &e, bool wrapAllowed)
     f.H = h == 2 ? canvas::HAlign::Center : h == 3 ? canvas::HAlign::Right : canvas::HAlign::Left;
     f.V = v == 2 ? canvas::VAlign::Center : v == 3 ? canvas::VAlign::Bottom : canvas::VAlign::Top;
     f.Wrap = wrapAllowed && (h == 4 || v == 4);
+    // A right-aligned line is a figure (an amount, a quantity, a total):
+    // too wide for its column, it is drawn smaller rather than cut at the
+    // column's left border, where it would lose its sign.
+    f.Fit = !f.Wrap && f.H == canvas::HAlign::Right;
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
+#include "support/grid_check.h"
 #include "tests/documents/editor_entry.h"
 #include "tests/documents/line_fixture.h"
 
@@ -153,7 +154,8 @@ TEST_F(LineDialogTest, UnitPriceDecimalsAndAPriceIncludingVat)
 }
 
 // Amounts of ten million and more, typed as a user types them: each field
-// shows the number it formats whole, and the grid's line holds it.
+// shows the number it formats whole, and the grid's line holds it and shows
+// it whole, as the VAT grid shows the rate's amounts.
 TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
 {
     struct Cas {
@@ -175,6 +177,11 @@ TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
          u"102 880 593,62"_s},
         {true, 2, u"-1000"_s, u"1234567,89"_s, u"-1 000,00"_s, u"1 234 567,89"_s, u"-1 234 567 890,00"_s,
          u"-1 028 806 575,00"_s},
+        // The longest quantity and unit price the fields take.
+        {false, 4, u"-99999999999"_s, u"100"_s, u"-99 999 999 999,00"_s, u"100,0000"_s, u"-9 999 999 999 900,00"_s,
+         u"-9 999 999 999 900,00"_s},
+        {true, 4, u"1"_s, u"999999999999"_s, u"1,00"_s, u"999 999 999 999,0000"_s, u"999 999 999 999,00"_s,
+         u"833 333 333 332,50"_s},
     };
     const auto taper = [](ui::Edit *e, const QString &Texte) {
         e->setFocus();
@@ -209,6 +216,9 @@ TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
                 EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalHt, r), c.Ht);
                 EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalTtc, r), c.Ttc ? c.Total : QString());
                 EXPECT_EQ(f.LblTotHT->Caption(), c.Ht);
+                // Shown whole in the grid and the VAT grid, never cut with "…".
+                EXPECT_EQ(CutCells(*f.NextGrid1).join(u"; "_s).toStdString(), "");
+                EXPECT_EQ(CutCells(*f.NextGrid2).join(u"; "_s).toStdString(), "");
             },
             c.Ttc ? u"TTC"_s : u"HT"_s);
     }

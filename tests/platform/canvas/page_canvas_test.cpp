@@ -109,6 +109,37 @@ TEST(PageCanvas, TextIsClippedToItsRectangle)
     EXPECT_EQ(outside, 0);
 }
 
+// A line that must show whole and is wider than its box is drawn smaller,
+// its ink wholly inside the box, the painter's own drawing (an underlined
+// font) as well; one that fits is drawn as without the flag.
+TEST(PageCanvas, ALineThatMustShowWholeShrinksToItsBoxOnlyWhenTooWide)
+{
+    const QRect box(2000, 1000, 1500, 500);
+    const auto page = [&](const QString &texte, bool underline, bool fit) {
+        canvas::TCanvasDocument doc;
+        doc.BeginDoc(false);
+        doc.Canvas().SetFont({u"Arial"_s, 9, Qt::black, false, false, underline});
+        doc.Canvas().TextRect(box, texte, {canvas::HAlign::Right, canvas::VAlign::Center, false, fit});
+        return canvas::RenderPage(doc.Page(0), 2100); // 10 units a pixel
+    };
+    for (const bool underline : {false, true}) {
+        SCOPED_TRACE(underline ? "underlined" : "plain");
+        const QImage image = page(u"-99 999 999 999,00"_s, underline, true);
+        int left = image.width(), right = -1, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 160) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    outside += !QRect(200, 100, 150, 50).contains(x, y);
+                }
+        EXPECT_EQ(outside, 0);
+        // Cut at the box's edge, the ink would start on it.
+        EXPECT_GT(left, 200);
+        EXPECT_GT(right - left, 100);
+        EXPECT_EQ(page(u"-32,00"_s, underline, true), page(u"-32,00"_s, underline, false));
+    }
+}
+
 // The replay lays each text out once and draws its glyphs: the page must
 // come out exactly as the painter draws the text itself in its clipped box.
 TEST(PageCanvas, TextsAreDrawnAsThePainterDrawsThemInTheirBox)

@@ -98,6 +98,35 @@ TEST(GridTest, CellsOfCountedRowsTakeTheirColumnsLook)
     EXPECT_EQ(copy->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
+// A figure is never cut short: its column widens, under an update as well,
+// and a hidden one when it is shown; a text that is no figure, or a shorter
+// figure, leaves the widths as they are.
+TEST(GridTest, AColumnWidensToShowItsFiguresWhole)
+{
+    ui::Grid grid(nullptr, u"GrdListe"_s);
+    const int nom = grid.AddColumn(u"Nom"_s);
+    const int montant = grid.AddColumn(u"Montant"_s);
+    const int reste = grid.AddColumn(u"Reste"_s);
+    for (int c : {nom, montant, reste})
+        grid.setColumnWidth(c, 60);
+    grid.setColumnHidden(reste, true);
+    grid.SetRowCount(2);
+    const QString grand = u"-1 234 567 890 123,45"_s;
+    const int place = grid.fontMetrics().horizontalAdvance(grand);
+    {
+        ui::GridUpdate update(grid);
+        grid.SetCell(montant, 0, grand);
+        grid.SetCell(reste, 0, grand);
+    }
+    grid.SetCell(nom, 0, u"SOCIETE NOUVELLE DES ETABLISSEMENTS MARTIN"_s);
+    grid.SetCell(nom, 1, u"1 234 567 890"_s);
+    grid.SetCell(montant, 1, u"3,00"_s);
+    EXPECT_GT(grid.columnWidth(montant), place);
+    EXPECT_EQ(grid.columnWidth(nom), 60);
+    grid.setColumnHidden(reste, false);
+    EXPECT_EQ(grid.columnWidth(reste), grid.columnWidth(montant));
+}
+
 // Cells written under an update reach the view once, when the outermost
 // update ends, with every cell in the change; rows added meanwhile reach it
 // at once, and cells written outside an update each tell it.

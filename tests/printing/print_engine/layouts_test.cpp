@@ -985,4 +985,109 @@ TEST_F(ShippedLayoutTest, EveryStyleKeepsItsPageFiveMillimetresInsideTheSheetAnd
     EXPECT_TRUE(std::none_of(ops.begin(), ops.end(), [](const Operation &op) { return op.What == Operation::Picture; }));
 }
 
+// The words of a PDF's first page as pdftotext reads them, each with its box
+// in 0.01 mm from the sheet's top left.
+struct Mot {
+    QString Texte;
+    QRectF Boite;
+};
+std::vector<Mot> Mots(const QString &Pdf)
+{
+    static const QRegularExpression mot(
+        uR"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x"_s);
+    const QString html = Sortie(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, Pdf, u"-"_s});
+    const auto unites = [](const QString &pt) { return pt.toDouble() * 2540.0 / 72.0; };
+    std::vector<Mot> mots;
+    for (auto it = mot.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        mots.push_back({m.captured(5), QRectF(QPointF(unites(m.captured(1)), unites(m.captured(2))),
+                                              QPointF(unites(m.captured(3)), unites(m.captured(4))))});
+    }
+    return mots;
+}
+
+// Every figure of a page ("-1 234,50", "20,00") as the PDF shows it: the
+// words on its line that reach into its box, read left to right, must make
+// the whole figure, and lie inside the box. The faults, one a line.
+QStringList ChiffresCoupes(const canvas::CanvasPage &Page, const std::vector<Mot> &Mots)
+{
+    static const QRegularExpression chiffre(uR"(^-?\d[\d ]*(,\d+)?$)"_s);
+    QStringList faults;
+    for (const Operation &op : Page.Operations) {
+        if (op.What != Operation::Text || !chiffre.match(op.Texte).hasMatch())
+            continue;
+        const QRectF boite(op.Rect);
+        std::vector<const Mot *> lus;
+        for (const Mot &m : Mots) {
+            const double milieu = m.Boite.center().y();
+            if (milieu > boite.top() && milieu < boite.bottom() && m.Boite.right() > boite.left() &&
+                m.Boite.left() < boite.right())
+                lus.push_back(&m);
+        }
+        std::sort(lus.begin(), lus.end(), [](const Mot *a, const Mot *b) { return a->Boite.left() < b->Boite.left(); });
+        QString lu;
+        for (const Mot *m : lus) {
+            lu += m->Texte;
+            // A tenth of a millimetre for the rounding of the boxes.
+            if (!boite.adjusted(-10, -100, 10, 100).contains(m->Boite))
+                faults << u"\"%1\" of \"%2\" leaves its box: %3 to %4 in %5 to %6"_s.arg(m->Texte, op.Texte)
+                              .arg(qRound(m->Boite.left()))
+                              .arg(qRound(m->Boite.right()))
+                              .arg(op.Rect.left())
+                              .arg(op.Rect.right());
+        }
+        if (lu != QString(op.Texte).remove(u' '))
+            faults << u"\"%1\" reads \"%2\""_s.arg(op.Texte, lu);
+    }
+    return faults;
+}
+
+// The largest figures a line takes (a quantity and a unit price of twelve
+// typed characters, four unit-price decimals, a total of the largest amount
+// a stored line keeps to the cent), negative and positive, print whole
+// inside their columns in every style, drawn smaller where a column is too
+// narrow; the VAT table and the totals as well.
+TEST_F(ShippedLayoutTest, TheLargestFiguresPrintWholeInsideTheirColumnsInEveryStyle)
+{
+    Exec(u"UPDATE TbDoss SET TbDoss_ArrondisVirgulePU = '4'"_s);
+    const struct {
+        QString Qte, Pu, Remise, Total;
+        QStringList Vus;
+    } cas[] = {
+        {u"-99999999999"_s, u"999999999999"_s, u"-999"_s, u"-9999999999999.99"_s,
+         {u"-99 999 999 999,00"_s, u"999 999 999 999,0000"_s, u"-999,00"_s, u"-9 999 999 999 999,99"_s,
+          u"-2 000 000 000 000,00"_s, u"-11 999 999 999 999,99"_s}},
+        {u"999999999999"_s, u"-99999999999"_s, u"99.9"_s, u"9999999999999.99"_s,
+         {u"999 999 999 999,00"_s, u"-99 999 999 999,0000"_s, u"99,90"_s, u"9 999 999 999 999,99"_s,
+          u"2 000 000 000 000,00"_s, u"11 999 999 999 999,99"_s}},
+        // The quote that showed a negative quantity without its sign.
+        {u"-32487"_s, u"7434.48"_s, QString(), u"-241523951.76"_s,
+         {u"-32 487,00"_s, u"7 434,4800"_s, u"-241 523 951,76"_s, u"-48 304 790,35"_s, u"-289 828 742,11"_s}},
+    };
+    for (const auto &c : cas) {
+        Exec(u"DELETE FROM TbLgDev"_s);
+        Exec(u"DELETE FROM TbLgBdl"_s);
+        Exec(u"DELETE FROM TbDev"_s);
+        Exec(u"DELETE FROM TbBdl"_s);
+        Exec(u"UPDATE TbLgFr SET TbLg_Qte = %1, TbLg_PU_HT = %2, TbLg_Pc_remise = '%3', TbLg_Total_HT = %4 "
+             u"WHERE TbLg_Position_TypLgn = 'P'"_s.arg(c.Qte, c.Pu, c.Remise, c.Total));
+        Document(u"TbDev"_s, u"TbLgDev"_s, 30);
+        Document(u"TbBdl"_s, u"TbLgBdl"_s, 40);
+        for (int kind : {1, 3, 4})
+            for (int style = 1; style <= 6; ++style) {
+                SCOPED_TRACE((u"%1 kind %2 style %3"_s.arg(c.Qte).arg(kind).arg(style)).toStdString());
+                Style(kind, style);
+                auto f = Rendu(1, kind);
+                const QString pdf = (qEnvironmentVariableIsSet("QUIVANE_SHOTS") ? QDir::temp() : QDir(dir.path()))
+                                        .filePath(u"quivane_chiffres_%1_%2.pdf"_s.arg(kind).arg(style));
+                ASSERT_TRUE(canvas::WritePdf(f->Pages(), pdf, u"x"_s));
+                const QString textes = Textes(*f);
+                for (const QString &vu : c.Vus)
+                    EXPECT_TRUE(textes.contains(u"|"_s + vu + u"|"_s)) << vu.toStdString() << textes.toStdString();
+                const QStringList faults = ChiffresCoupes(f->Pages().Page(0), Mots(pdf));
+                EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            }
+    }
+}
+
 } // namespace

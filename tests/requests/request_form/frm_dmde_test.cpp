@@ -180,6 +180,37 @@ TEST_F(RequestFormTest, AmountTabSearchesWithinTheMarginAndRefusesAWrongAmount)
     EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"La valeur indiquée est incorrecte."_s));
 }
 
+// The conversion lists (a delivery note, an invoice, a quote to convert)
+// and the payments' list, whose rest due is an amount too, show amounts of a
+// hundred million and more whole, negative ones too.
+TEST_F(RequestFormTest, TheListsShowTheirAmountsWhole)
+{
+    StandIn(0);
+    const struct {
+        int Dde, Doc;
+        QString Table;
+    } listes[] = {{6, 4, u"TbBdl"_s}, {7, 1, u"TbFre"_s}, {8, 3, u"TbDev"_s}, {0, 1, u"TbFre"_s}};
+    for (const auto &l : listes) {
+        SCOPED_TRACE(l.Dde);
+        Exec(u"DELETE FROM "_s + l.Table);
+        for (const QString &total : {u"241523951.76"_s, u"-1234567890"_s, u"-1234567890123.45"_s})
+            Exec(u"INSERT INTO %1 (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Total_ttc, "
+                 u"TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_TransfBlToFr_YN, "
+                 u"TbDoc_TransfFrToBl_YN, TbDoc_TransfDvToFr_YN, TbDoc_NmIdDoss) VALUES (1, 'Alpha', '2026-03-05', "
+                 u"%2, %2, 'N', 'N', 'N', 'N', 'N', 1)"_s.arg(l.Table, total));
+        Ouvrir(l.Dde, l.Doc, 1, [&](TFrmDmde &f) {
+            if (l.Dde != 0)
+                QTest::mouseClick(f.Rbtn50, Qt::LeftButton);
+            QStringList montants = Noms(*f.NextGrid1, 5);
+            montants.sort();
+            EXPECT_EQ(montants,
+                      (QStringList{u"-1 234 567 890 123,45"_s, u"-1 234 567 890,00"_s, u"241 523 951,76"_s}));
+            EXPECT_EQ(CutCells(*f.NextGrid1).join(u"; "_s).toStdString(), "");
+        });
+    }
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(RequestFormTest, NameAndDatesTabSearchesEveryPartyOrTenYearsOn)
 {
     StandIn(0);
