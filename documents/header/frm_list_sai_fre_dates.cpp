@@ -217,6 +217,9 @@ void TFrmListSaiFre::CbxEchJoursRepercution()
 
 void TFrmListSaiFre::EssaiEncodeDateEch()
 {
+    // The due date shown follows the document's date and the term: none
+    // while either is missing, or the date is refused.
+    LblEquivDateEchJours->SetCaption(kAucuneDate);
     const QString jour = EdtJour->Text().trimmed();
     if (jour.isEmpty() || RetourChgtTiersEch.isEmpty())
         return;
@@ -230,8 +233,6 @@ void TFrmListSaiFre::EssaiEncodeDateEch()
     const double jours = valeur.trimmed().toDouble(&ok);
     const auto doc = DateAAAAMMJJ(DateStringDocBis);
     if (!ok || !doc || jours != static_cast<int>(jours)) {
-        // No due date is shown for a date that is refused.
-        LblEquivDateEchJours->SetCaption(kAucuneDate);
         Principal->TskMessageBox(0, QString(), QString(), u"[Date du document]\rVérifiez la validité des dates."_s,
                                  kRemarque, 0);
         ui::Abort();

@@ -538,16 +538,17 @@ void Grid::ValidateCell(int column, int row, const QString &text)
 
 void Grid::EditCell(int column, int row)
 {
-    setFocus();
-    setCurrentCell(row, column);
-    if (FColumns.at(column).Editor == EditorKind::None)
-        return;
-    // Already open there (a handler reopening the cell the user is in).
+    // Already open there (a handler reopening the cell the user is in): the
+    // focus goes straight to its editor, since the grid taking it first
+    // would commit and close the edit.
     if (EditorText() && currentIndex() == model()->index(row, column)) {
         FEditor->setFocus();
         return;
     }
-    QTableWidget::edit(model()->index(row, column));
+    setFocus();
+    setCurrentCell(row, column);
+    if (FColumns.at(column).Editor != EditorKind::None)
+        QTableWidget::edit(model()->index(row, column));
 }
 
 void Grid::CommitEditor(QWidget *editor)

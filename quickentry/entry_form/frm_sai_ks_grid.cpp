@@ -428,7 +428,9 @@ void TFrmSaiKs::cxGridTableView1EditKeyDown(int Colonne)
     else if (Colonne == ColQte)
         suivante = ColTxtUnite;
     else if (Colonne == ColTxtUnite)
-        suivante = ColRemise;
+        // Chosen from its list, which goes on by itself: Enter takes the unit
+        // shown and the user stays in the list.
+        suivante = ColTxtUnite;
     else if (Colonne == ColRemise)
         suivante = prix;
     else if (Colonne == prix)

@@ -66,14 +66,16 @@ inline QString Noms(const std::vector<const QObject *> &Arrets)
 
 // The stops reached by Presses presses of Key, each from the control the
 // focus is on. A grid whose cells are edited takes Tab from cell to cell
-// (its own tests walk them): the tour steps over it with the key.
+// (its own tests walk them): the tour steps over it with the key. Any other
+// grid is one stop, however it takes Tab.
 inline std::vector<const QObject *> Appuis(QWidget &Form, Qt::Key Key, std::size_t Presses)
 {
     std::vector<const QObject *> atteints;
     for (std::size_t i = 0; i < Presses; ++i) {
         QWidget *focus = QApplication::focusWidget();
         auto *grille = qobject_cast<QAbstractItemView *>(focus);
-        const bool cellules = grille && grille->tabKeyNavigation();
+        const bool cellules = grille && grille->tabKeyNavigation() &&
+                              grille->editTriggers() != QAbstractItemView::NoEditTriggers;
         if (cellules)
             grille->setTabKeyNavigation(false);
         QTest::keyClick(focus ? focus : &Form, Key);

@@ -461,6 +461,61 @@ TEST_F(HeaderStepTest, AbandoningANewHeaderInAConsultedArchiveClosesIt)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// Keys typed in the header step as a user types them, the window active, so
+// that leaving a field counts (under a window system too).
+class HeaderStepKeyboard : public HeaderStepTest {
+protected:
+    // The day typed into the day edit after a click on it, then Tab.
+    static void Jour(TFrmListSaiFre &f, const QString &Jour)
+    {
+        QTest::mouseClick(f.EdtJour, Qt::LeftButton);
+        QTest::keyClicks(f.EdtJour, Jour);
+        QTest::keyClick(f.EdtJour, Qt::Key_Tab);
+    }
+};
+
+// After a quote is saved, "Nouvelle Saisie" empties the day: no due date is
+// shown beside the next customer's term until a day is typed, and the one
+// typed gives the due date of that term.
+TEST_F(HeaderStepKeyboard, ANewEntryShowsNoDueDateUntilItsDayIsTyped)
+{
+    clock.Now = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
+    Client(u"5"_s, u"Boulangerie Martin"_s, u"75011"_s, u"Paris"_s);
+    Client(u"6"_s, u"Épicerie Durand"_s, u"13001"_s, u"Marseille"_s);
+    Exec(u"UPDATE TbCLT SET TbDCF_Ech_Rglt = 10, TbDCF_Ech_Onglet1D2C = 2 WHERE TbDCF_NmIdCltFr = 5"_s);
+    Exec(u"UPDATE TbCLT SET TbDCF_Ech_Rglt = 7, TbDCF_Ech_Onglet1D2C = 2 WHERE TbDCF_NmIdCltFr = 6"_s);
+    Ouvrir(3, [&](TFrmListSaiFre &f) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        const auto client = [&](const QString &Nom) {
+            ui::TypeText(f.EdtChxClient, Nom);
+            Entree(f.EdtChxClient);
+            f.CbxMois->SetItemIndex(11);
+            f.CbxAn->SetItemIndex(f.CbxAn->findText(u"2026"_s));
+        };
+        client(u"Boulangerie Martin"_s);
+        Jour(f, u"26"_s);
+        ASSERT_EQ(f.CbxEchJours->Text(), u"45 Jours"_s);
+        ASSERT_EQ(f.LblEquivDateEchJours->Caption(), u"09/02/2027"_s);
+        // The editor saves the quote.
+        host.OnForm<TListFact>([&](TListFact &e) {
+            f.AjouterDocumentSaisi(u"1"_s, u"Boulangerie Martin"_s, u"26/12/2026"_s, u"120,00"_s);
+            e.Close();
+        });
+        f.NxToolButton6->click();
+        ASSERT_EQ(f.sPageControl1->ActivePageIndex(), f.sPageControl1->indexOf(f.sTabSheet1));
+
+        QTest::mouseClick(f.ToolBtnNvelleSaisie, Qt::LeftButton);
+        EXPECT_EQ(f.EdtJour->Text(), QString());
+        EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"00/00/0000"_s);
+        client(u"Épicerie Durand"_s);
+        EXPECT_EQ(f.CbxEchJours->Text(), u"30 Jours"_s);
+        EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"00/00/0000"_s);
+        Jour(f, u"26"_s);
+        EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"25/01/2027"_s);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+}
+
 TEST_F(HeaderStepTest, Pictures)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");

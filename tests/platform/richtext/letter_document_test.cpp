@@ -305,6 +305,8 @@ TEST(LetterFileTest, OversizedLettersAreRefused)
          begin + "<p>a" + repeat("\u00a0a", 195000) + "</p>" + end, richtext::LetterRefusal::WordTooLong},
         {"2000 letters joined by narrow no-break spaces",
          begin + "<p>a" + repeat("\u202fa", 1000) + "</p>" + end, richtext::LetterRefusal::WordTooLong},
+        {"a number of 2001 figures grouped by figure spaces",
+         begin + "<p>1" + repeat("\u2007000", 500) + "</p>" + end, richtext::LetterRefusal::WordTooLong},
         {"no-break spaces of French text",
          begin + repeat("<p>Le montant\u00a0: 1\u202f000\u00a0€, merci\u00a0!</p>", 2000) + end,
          richtext::LetterRefusal::None},

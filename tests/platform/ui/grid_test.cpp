@@ -258,7 +258,8 @@ TEST(GridTest, EditedCellsGoThroughTheKeyFilterToTheValidator)
 // sends the focus on to the window's next control; Tab, Shift+Tab and Enter
 // after typing still leave the user in the grid, on the next or the
 // previous cell, its editor open when its column has one, and reaching a
-// column without editor is no failed edit.
+// column without editor is no failed edit. Reopening the cell being edited
+// keeps its edit going.
 TEST(GridKeyboard, ACommitKeepsTheFocusInTheGridAndGoesOn)
 {
     ui::Form form;
@@ -322,6 +323,18 @@ TEST(GridKeyboard, ACommitKeepsTheFocusInTheGridAndGoesOn)
     EXPECT_EQ(valides.back(), std::make_tuple(0, 2, u"R3"_s));
     EXPECT_TRUE(dansLaGrille());
     EXPECT_FALSE(avant->hasFocus());
+
+    // A handler reopening the cell being typed in (as a deferred re-focus
+    // does) leaves the user typing in its editor: nothing is committed
+    // before Tab.
+    grid->EditCell(1, 1);
+    const size_t deja = valides.size();
+    QTest::keyClicks(QApplication::focusWidget(), u"1"_s);
+    grid->EditCell(1, 1);
+    taper(u"2"_s, Qt::Key_Tab);
+    EXPECT_EQ(std::vector(valides.begin() + qsizetype(deja), valides.end()),
+              (std::vector{std::make_tuple(1, 1, u"12"_s)}));
+    EXPECT_EQ(ici(), std::pair(2, 1));
     EXPECT_TRUE(messages.Texts().isEmpty()) << messages.Texts().join(u"; "_s).toStdString();
 }
 

@@ -291,7 +291,8 @@ TEST_F(QuickFormTest, WheelUnitCellAndClickInTheGrid)
             EXPECT_FALSE(f.GbxChxHtTtc->isVisible()) << double_;
         }
 
-        // A unit chosen goes on to the discount; so does Enter.
+        // A unit chosen goes on to the discount; Enter takes the unit shown
+        // and stays in the list.
         for (bool entree : {false, true}) {
             f.cxGrid1->EditCell(ColTxtUnite, 0);
             auto *liste = qobject_cast<QComboBox *>(Recepteur(f));
@@ -303,8 +304,11 @@ TEST_F(QuickFormTest, WheelUnitCellAndClickInTheGrid)
                 emit liste->activated(1);
                 QCoreApplication::processEvents();
             }
-            EXPECT_EQ(f.cxGrid1->currentColumn(), ColRemise) << entree;
-            EXPECT_NE(qobject_cast<QLineEdit *>(Recepteur(f)), nullptr) << entree;
+            EXPECT_EQ(f.cxGrid1->currentColumn(), entree ? ColTxtUnite : ColRemise) << entree;
+            if (entree)
+                EXPECT_NE(qobject_cast<QComboBox *>(Recepteur(f)), nullptr);
+            else
+                EXPECT_NE(qobject_cast<QLineEdit *>(Recepteur(f)), nullptr);
             f.cxGrid1->CloseEditor(std::nullopt);
         }
         EXPECT_EQ(f.cxGrid1->Cell(ColTxtUnite, 0), f.cxGrid1->ColumnItems(ColTxtUnite).value(1));
@@ -372,8 +376,9 @@ TEST_F(QuickFormTest, ALineTypedWithTabLandsInItsCells)
 }
 
 // A free line typed cell after cell with Enter, its unit cell passed by
-// the list's first entry (picked, or taken by Enter when the company has no
-// unit): that entry is no unit, the line counts and the invoice is written.
+// the list's first entry (picked, or taken by Enter and left with Tab when
+// the company has no unit): that entry is no unit, the line counts and the
+// invoice is written.
 TEST_F(QuickFormTest, AFreeLineWhoseUnitIsPassedByIsSaved)
 {
     for (bool unites : {true, false}) {
@@ -400,7 +405,10 @@ TEST_F(QuickFormTest, AFreeLineWhoseUnitIsPassedByIsSaved)
                 emit unite->activated(0);
                 QCoreApplication::processEvents();
             } else {
+                // Enter takes the shown entry and stays; Tab goes on.
                 Touche(f, Qt::Key_Return);
+                ASSERT_EQ(f.cxGrid1->currentColumn(), ColTxtUnite);
+                Touche(f, Qt::Key_Tab);
             }
             ASSERT_EQ(f.cxGrid1->currentColumn(), ColRemise);
             Touche(f, Qt::Key_Return);
@@ -735,38 +743,49 @@ TEST_F(QuickEntryKeyboard, TabAfterTypingCommitsAndGoesOn)
 }
 
 // Return after typing goes on as the grid's Enter does, opening the editor
-// of the cell it reaches, and the line typed so is computed.
+// of the cell it reaches, and the line typed so is computed. Return on the
+// unit takes the unit shown and stays in its list; Tab goes on from there.
 TEST_F(QuickEntryKeyboard, ReturnAfterTypingOpensTheNextCell)
 {
+    Exec(u"INSERT INTO TbUnite (IdRef, Designation) VALUES (1, 'Pièce')"_s);
     Ouvrir([&](TFrmSaiKs &f) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         const QtMessages avertissements;
         struct Entree {
             int Colonne;
-            QString Texte;
+            QString Texte, Choix;
+            Qt::Key Cle;
             int Suivante;
         };
-        const Entree entrees[] = {{ColIdPrdtExt, u"R3"_s, ColDesignation}, {ColDesignation, u"Sel"_s, ColQte},
-                           {ColQte, u"2"_s, ColTxtUnite},           {ColTxtUnite, {}, ColRemise},
-                           {ColRemise, u"5"_s, ColPuHt},            {ColPuHt, u"1,50"_s, ColCbxTva},
-                           {ColCbxTva, {}, ColIdStyle},             {ColIdStyle, {}, ColIdPrdtExt}};
+        const Entree entrees[] = {{ColIdPrdtExt, u"R3"_s, {}, Qt::Key_Return, ColDesignation},
+                                  {ColDesignation, u"Sel"_s, {}, Qt::Key_Return, ColQte},
+                                  {ColQte, u"2"_s, {}, Qt::Key_Return, ColTxtUnite},
+                                  {ColTxtUnite, {}, u"Pièce"_s, Qt::Key_Return, ColTxtUnite},
+                                  {ColTxtUnite, {}, {}, Qt::Key_Tab, ColRemise},
+                                  {ColRemise, u"5"_s, {}, Qt::Key_Return, ColPuHt},
+                                  {ColPuHt, u"1,50"_s, {}, Qt::Key_Return, ColCbxTva},
+                                  {ColCbxTva, {}, u"Taux 20 %"_s, Qt::Key_Return, ColIdStyle},
+                                  {ColIdStyle, {}, {}, Qt::Key_Return, ColIdPrdtExt}};
         Cliquer(f, ColIdPrdtExt, 2);
         for (const Entree &p : entrees) {
+            const std::string pas = (p.Cle == Qt::Key_Tab ? "Tab" : "Return") + std::string(" after \"") +
+                                    p.Texte.toStdString() + "\" in " + Nom(f, p.Colonne);
             Taper(p.Texte);
-            if (p.Colonne == ColCbxTva) {
-                auto *taux = qobject_cast<QComboBox *>(Focus());
-                ASSERT_NE(taux, nullptr);
-                taux->setCurrentIndex(taux->findText(u"Taux 20 %"_s));
+            if (!p.Choix.isEmpty()) {
+                auto *liste = qobject_cast<QComboBox *>(Focus());
+                ASSERT_NE(liste, nullptr) << pas;
+                liste->setCurrentIndex(liste->findText(p.Choix));
             }
-            Cle(Qt::Key_Return);
+            Cle(p.Cle);
             const std::pair<int, int> suivante{p.Suivante, p.Colonne == ColIdStyle ? 3 : 2};
-            EXPECT_EQ(Ici(f), suivante) << "Return after \"" << p.Texte.toStdString() << "\" in "
-                                        << Nom(f, p.Colonne);
-            EXPECT_TRUE(f.cxGrid1->EditorText().has_value()) << Nom(f, p.Suivante);
-            EXPECT_TRUE(DansLaGrille(f)) << Nom(f, p.Colonne);
+            EXPECT_EQ(Ici(f), suivante) << pas;
+            EXPECT_TRUE(f.cxGrid1->EditorText().has_value()) << pas;
+            EXPECT_TRUE(DansLaGrille(f)) << pas;
             if (Ici(f) != suivante)
                 f.cxGrid1->EditCell(suivante.first, suivante.second);
         }
+        EXPECT_EQ(f.cxGrid1->Cell(ColTxtUnite, 2), u"Pièce"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColIdUnite, 2), u"1"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 2), u"2,85"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, 2), u"P"_s);
         SansMessageNiEditionRatee(avertissements);
