@@ -168,7 +168,7 @@ bool ReplacingFile::WriteGathered()
         FWritten += count;
         return true;
     }
-    // A write cut short leaves errno as the system set it on the next try.
+    // The system's reason, or EIO for a write that a test hook cut short.
     FError = written < 0 && errno != 0 ? errno : EIO;
     errno = FError;
     return false;

@@ -50,6 +50,10 @@ private:
 
 // A writer's save of the file at Path: true when it says the file was saved.
 using SaveTo = std::function<bool(const std::string &Path)>;
+// The same, for a save that sets the file size limit itself, around the
+// write alone (a form that reads and writes its database before and after).
+// Limit is RLIM_INFINITY for the save that succeeds.
+using SaveUnder = std::function<bool(const std::string &Path, rlim_t Limit)>;
 
 inline std::set<std::string> NamesIn(const std::string &Folder)
 {
@@ -64,7 +68,7 @@ inline std::set<std::string> NamesIn(const std::string &Folder)
 // missing files. The save must write more than the largest limit: it is
 // made once without a limit first, and must then succeed.
 inline void ExpectFailedSavesRefused(const std::string &Name, const std::optional<std::string> &Original,
-                                     const SaveTo &Save)
+                                     const SaveUnder &Save)
 {
     namespace fs = std::filesystem;
     const struct {
@@ -91,13 +95,7 @@ inline void ExpectFailedSavesRefused(const std::string &Name, const std::optiona
             fs::create_symlink(target, path);
         const std::set<std::string> before = NamesIn(target.parent_path());
 
-        bool saved = false;
-        if (refused) {
-            const FileSizeLimit limit(c.Limit);
-            saved = Save(path.string());
-        } else {
-            saved = Save(path.string());
-        }
+        const bool saved = Save(path.string(), c.Limit);
 
         EXPECT_EQ(fs::is_symlink(path), c.ThroughLink);
         if (!refused) {
@@ -112,6 +110,17 @@ inline void ExpectFailedSavesRefused(const std::string &Name, const std::optiona
             EXPECT_EQ(NamesIn(target.parent_path()), before) << "something was left beside the file";
         }
     }
+}
+
+inline void ExpectFailedSavesRefused(const std::string &Name, const std::optional<std::string> &Original,
+                                     const SaveTo &Save)
+{
+    ExpectFailedSavesRefused(Name, Original, [&](const std::string &Path, rlim_t Limit) {
+        if (Limit == RLIM_INFINITY)
+            return Save(Path);
+        const FileSizeLimit limit(Limit);
+        return Save(Path);
+    });
 }
 
 } // namespace testsupport
