@@ -12,6 +12,7 @@
 #include "app/windows/help_window.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/shell/shell.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -93,14 +94,11 @@ void Aide(TPrincipal &P, QWidget *)
         }
     const QString copie = P.DossChemAppliLoc + P.DossParent + u"/Quivane.html"_s;
     QFile porte(u":/aide/Quivane.html"_s);
-    QFile fichier(copie);
     if (P.DossChemAppliLoc.isEmpty() || !porte.open(QIODevice::ReadOnly) ||
-        !fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(porte.readAll()) < 0) {
+        !platform::SaveWholeFile(copie, porte.readAll(), platform::SavedFor::UserOnly)) {
         ui::ShowMessage(u"Fichier - Aide - Introuvable"_s);
         return;
     }
-    fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    fichier.close();
     ouvrir(copie);
 }
 

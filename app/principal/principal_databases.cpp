@@ -4,7 +4,6 @@
 // Schemas and seeds are SQL scripts among the program's resources, one
 // statement per line.
 
-#include <QFile>
 #include <stdexcept>
 
 #include "app/core/services/example_company.h"
@@ -14,6 +13,7 @@
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/ui/modal_host.h"
 #include "resources/print_database.h"
 #include "resources/resources.h"
@@ -299,21 +299,13 @@ void TPrincipal::CreationBddImp()
     const QString path = DossChemAppliLoc + StrMilieuDossBaseImp + NomBaseImp;
     if (!platform::FileExists(path)) {
         // Every print database starts as a copy of the one the program carries.
-        const QString temporary = path + QStringLiteral(".creation");
         try {
             KLDDatabase2->Close();
-            const QByteArray bytes = resources::Bytes(QStringLiteral("BdImpress"));
-            QFile file(temporary);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                file.write(bytes) != bytes.size() || !file.flush())
+            if (!platform::SaveWholeFile(path, resources::Bytes(QStringLiteral("BdImpress")),
+                                         platform::SavedFor::UserOnly))
                 throw std::runtime_error("copie");
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.close();
-            if (!platform::MoveFile(temporary, path))
-                throw std::runtime_error("renommage");
             BddImpCreeeCeLancement = true;
         } catch (const std::exception &) {
-            platform::DeleteFile(temporary);
             TskMessageBox(0, QString(), QString(),
                           QStringLiteral("Chargement de la bd d'impression impossible. Le logiciel ne "
                                          "peut fonctionner.\rDésactivez l'uac ou fermer "

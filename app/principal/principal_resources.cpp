@@ -3,12 +3,12 @@
 // out into the data folder.
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <stdexcept>
 
 #include "app/principal/principal.h"
 #include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/locale/cp1252.h"
 #include "platform/ui/modal_host.h"
 #include "resources/resources.h"
@@ -51,8 +51,7 @@ const char *const kPictures[] = {
 // written on the next start.
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(platform::ReplacedFile(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!platform::SaveWholeFile(path, bytes, platform::SavedFor::Others))
         throw std::runtime_error("Écriture impossible : " + path.toStdString());
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -370,9 +371,16 @@ void TKLDDatabase::MakeExecutableDatabase(std::string_view ExeStubFileName, std:
     std::ifstream database{EffectiveFileName(), std::ios::binary};
     if (!stub || !database)
         throw EKLDException(kErrOperationFailed, {"MakeExecutableDatabase", KLDUtf8{EffectiveFileName()}});
-    std::ofstream output{std::string(ExeDbFileName), std::ios::binary | std::ios::trunc};
-    output << stub.rdbuf() << database.rdbuf();
-    output.flush();
-    if (!output)
+    // The program replaces the old file whole or not at all.
+    platform::ReplacingFile output{std::string(ExeDbFileName)};
+    std::vector<char> buffer(std::size_t{1} << 16);
+    bool written = true;
+    for (std::ifstream *input : {&stub, &database}) {
+        while (written && input->read(buffer.data(), static_cast<std::streamsize>(buffer.size())).gcount() > 0)
+            written = output.Write(buffer.data(), input->gcount());
+        // Read to its end, not stopped by a failure.
+        written = written && input->eof();
+    }
+    if (!written || !output.Commit())
         throw EKLDException(kErrOperationFailed, {"MakeExecutableDatabase", KLDUtf8{ExeDbFileName}});
 }

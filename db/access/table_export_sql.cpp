@@ -8,12 +8,12 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
 #include "db/storage/crypto/string_format.h"
+#include "platform/files/files.h"
 #include "platform/locale/calendar.h"
 #include "platform/locale/cp1252.h"
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -147,11 +147,10 @@ std::string TKLDTable::ExportToSQL()
 void TKLDTable::ExportToSQL(std::string_view FileName)
 {
     // The text is made whole first: a table that cannot be read leaves no file.
+    // It replaces the old file whole or not at all.
     const std::string text = ExportToSQL();
-    std::ofstream file{std::string(FileName), std::ios::binary | std::ios::trunc};
-    file << text;
-    file.flush();
-    if (!file)
+    platform::ReplacingFile file{std::string(FileName)};
+    if (!file.Write(text.data(), static_cast<std::int64_t>(text.size())) || !file.Commit())
         DatabaseError("Cannot write file '" + std::string(FileName) + "'", FName);
 }
 

@@ -8,14 +8,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QTextLayout>
 #include <QtMath>
 #include <deque>
 #include <unordered_map>
 
 #include "platform/canvas/page_canvas.h"
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 
 namespace canvas {
 
@@ -355,8 +354,8 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
 {
     // The PDF is only put in place once complete, replacing the old one in
     // one step.
-    QSaveFile file(platform::ReplacedFile(path));
-    if (!file.open(QIODevice::WriteOnly))
+    platform::ReplacingDevice file(path, platform::SavedFor::Others);
+    if (!file.isOpen())
         return false;
     bool written = false;
     {
@@ -380,7 +379,7 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
         }
     }
     // Left uncommitted, the temporary file goes with it.
-    return written && file.commit();
+    return written && file.Commit();
 }
 
 bool PrintPages(const TCanvasDocument &doc, QPrinter &printer, int from, int to)

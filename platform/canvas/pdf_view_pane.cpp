@@ -13,10 +13,9 @@
 #include <QPdfSearchModel>
 #include <QPdfView>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QScrollBar>
 
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 
 namespace canvas {
 
@@ -165,11 +164,7 @@ bool TPdfViewPane::SaveCopy(const QString &path) const
     QFile in(FPath);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(platform::ReplacedFile(path));
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(in.readAll());
-    return out.commit();
+    return platform::SaveWholeFile(path, in.readAll(), platform::SavedFor::Others);
 }
 
 } // namespace canvas

@@ -28,6 +28,10 @@ FaultHooks hooks;
 // Lets the file layer skip the hooks' lock while no test set any.
 std::atomic<bool> hooked{false};
 
+// What a ReplacingFile gathers before it writes: few system calls for the
+// many small pieces a PDF or a text is made of.
+constexpr std::size_t kGatheredBytes = std::size_t{1} << 16;
+
 FaultHooks currentHooks()
 {
     if (!hooked.load(std::memory_order_relaxed))
@@ -135,7 +139,7 @@ ReplacingFile::ReplacingFile(const std::string &path) : FTarget(ReplacedFile(pat
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return;
-    ::close(fd);
+    FFile = FileHandle(fd);
     FTemporary = std::move(pattern);
 }
 
@@ -145,12 +149,44 @@ ReplacingFile::~ReplacingFile()
         ::unlink(FTemporary.c_str());
 }
 
+bool ReplacingFile::Write(const void *data, std::int64_t count)
+{
+    if (!Valid() || FError != 0) {
+        errno = FError != 0 ? FError : EBADF;
+        return false;
+    }
+    FGathered.append(static_cast<const char *>(data), static_cast<std::size_t>(count));
+    return FGathered.size() < kGatheredBytes || WriteGathered();
+}
+
+bool ReplacingFile::WriteGathered()
+{
+    const auto count = static_cast<std::int64_t>(FGathered.size());
+    const std::int64_t written = count == 0 ? 0 : WriteAt(FFile, FGathered.data(), count, FWritten);
+    FGathered.clear();
+    if (written == count) {
+        FWritten += count;
+        return true;
+    }
+    // The system's reason, or EIO for a write that a test hook cut short.
+    FError = written < 0 && errno != 0 ? errno : EIO;
+    errno = FError;
+    return false;
+}
+
 bool ReplacingFile::Commit()
 {
     if (!Valid())
         return false;
+    if (FError != 0 || !WriteGathered()) {
+        errno = FError;
+        return false;
+    }
     // The new content is on the disk before it takes the old one's place, so
-    // that a power cut leaves one file or the other, never an empty one.
+    // that a power cut leaves one file or the other, never an empty one. A
+    // writer that wrote by the name may have put another file there: the one
+    // flushed is the one the name holds.
+    FFile.Close();
     {
         const FileHandle written = OpenFile(FTemporary, FileAccess::ReadWrite);
         if (!written.Valid() || !FlushFile(written))

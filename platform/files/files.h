@@ -91,9 +91,12 @@ std::int64_t FreeDiskSpace(const std::string &path); // -1 when unknown
 std::string ReplacedFile(const std::string &path);
 
 // A file written whole or not at all under path's name: the writer fills a
-// new temporary file (mode 0600) beside ReplacedFile(path), and Commit
-// flushes it and renames it over that file in one step. Without Commit, the temporary file
-// goes with the object.
+// new temporary file (mode 0600) beside ReplacedFile(path), through Write or,
+// for a library that writes a file by its name, at TemporaryPath; Commit
+// flushes it and renames it over that file in one step. A write that failed
+// (a full disk, a quota, the process's file size limit) makes Commit refuse.
+// Without a Commit that succeeds, the temporary file goes with the object and
+// the old file stays as it was.
 class ReplacingFile {
 public:
     // Valid() tells whether the temporary file could be made (errno set when
@@ -107,13 +110,22 @@ public:
     const std::string &TemporaryPath() const { return FTemporary; }
     // The file replaced, ReplacedFile(path).
     const std::string &Target() const { return FTarget; }
-    // False (errno set) when the flush or the rename fails; the temporary
-    // file is then removed with the object and the old file left as it was.
+    // Appends count bytes to the temporary file, gathered in memory and
+    // written in large steps; false (errno set) once a write has failed.
+    bool Write(const void *data, std::int64_t count);
+    // False (errno set) when a write failed, or the flush or the rename
+    // fails.
     bool Commit();
 
 private:
+    bool WriteGathered();
+
     std::string FTarget;
     std::string FTemporary;
+    FileHandle FFile;
+    std::string FGathered;
+    std::int64_t FWritten = 0;
+    int FError = 0; // of the first write that failed
 };
 
 // The temporary folder ($TMPDIR or /tmp), without a trailing "/".

@@ -39,7 +39,7 @@ QFileDevice::Permissions SavedFilePermissions(const QString &path);
 
 // The file that a save to path replaces, a symbolic link followed to the
 // file it names (platform::ReplacedFile of the file layer). Whatever writes
-// a file whole, through QSaveFile or a ReplacingFile, writes there.
+// a file whole, through a ReplacingDevice or a ReplacingFile, writes there.
 QString ReplacedFile(const QString &path);
 
 // Sends a file or folder to the user's trash ($XDG_DATA_HOME/Trash, the

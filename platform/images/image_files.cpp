@@ -8,7 +8,7 @@
 #include <tiffio.h>
 #include <vector>
 
-#include "platform/files/files.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/images/picture.h"
 
 namespace images {
@@ -115,6 +115,8 @@ void EcrireTiff(const QImage &Image, const char *Chemin, const QString &FileName
             ok = TIFFWriteScanline(tif, ligne.data(), y, 0) >= 0;
         }
     }
+    // The directory is written last: a failure there is a file cut short.
+    ok = ok && TIFFFlush(tif) == 1;
     TIFFClose(tif);
     if (!ok)
         Echec(FileName);
@@ -159,16 +161,16 @@ void WriteImage(const QImage &Image, const QString &FileName)
     const QByteArray format = (ext == QStringLiteral("jpeg") ? QStringLiteral("jpg") : ext).toLatin1();
     if (!tiff && !png && !Picture::KnownExtension(ext))
         throw ImageError("Aucun format d'image pour " + FileName.toStdString());
-    platform::ReplacingFile temporaire(QFile::encodeName(FileName).toStdString());
-    if (!temporaire.Valid())
+    platform::ReplacingDevice temporaire(FileName, platform::SavedFor::UserOnly);
+    if (!temporaire.isOpen())
         Echec(FileName);
-    const char *chemin = temporaire.TemporaryPath().c_str();
+    const QByteArray chemin = QFile::encodeName(temporaire.TemporaryPath());
     if (tiff) {
-        EcrireTiff(Image, chemin, FileName);
+        EcrireTiff(Image, chemin.constData(), FileName);
     } else if (png) {
-        EcrirePng(Image, chemin, FileName);
+        EcrirePng(Image, chemin.constData(), FileName);
     } else {
-        QImageWriter writer(QFile::decodeName(chemin), format);
+        QImageWriter writer(&temporaire, format);
         if (!writer.write(Image))
             Echec(FileName);
     }

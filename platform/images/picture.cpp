@@ -1,12 +1,11 @@
 #include "platform/images/picture.h"
 
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/images/image_files.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace images {
@@ -84,19 +83,16 @@ void Picture::SaveToFile(const QString &FileName) const
     const QByteArray format = Format(QFileInfo(FileName).suffix());
     if (!KnownExtension(QString::fromLatin1(format)))
         throw ImageError("Aucun format d'image pour " + FileName.toStdString());
-    QSaveFile file(platform::ReplacedFile(FileName));
-    if (!file.open(QIODevice::WriteOnly))
+    platform::ReplacingDevice file(FileName, platform::SavedFor::UserOnly);
+    if (!file.isOpen())
         throw ImageError("Écriture impossible : " + FileName.toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QImageWriter writer(&file, format);
     if (format == "png")
         writer.setProgressiveScanWrite(true);
-    if (!writer.write(FImages.front())) {
-        file.cancelWriting();
+    if (!writer.write(FImages.front()))
         throw ImageError("Écriture impossible : " + FileName.toStdString() + " (" +
                          writer.errorString().toStdString() + ")");
-    }
-    if (!file.commit())
+    if (!file.Commit())
         throw ImageError("Écriture impossible : " + FileName.toStdString());
 }
 

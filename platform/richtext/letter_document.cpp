@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,7 +14,7 @@
 
 #include <algorithm>
 
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -427,8 +426,7 @@ bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path, LetterRefu
         *Why = shape;
     if (shape != LetterRefusal::None)
         return false;
-    QSaveFile file(platform::ReplacedFile(Path));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return platform::SaveWholeFile(Path, bytes, platform::SavedFor::Others);
 }
 
 const std::vector<StyleTemplate> &StyleTemplates()

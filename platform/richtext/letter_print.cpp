@@ -20,6 +20,7 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "platform/folders/replacing_device.h"
 #include "platform/richtext/letter_document.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -108,13 +109,21 @@ bool PaintLetters(TLetterDocument &Doc, QPagedPaintDevice &Device, int From, int
     return painter.end();
 }
 
-bool WriteLettersPdf(TLetterDocument &Doc, const QString &Path, const QString &Title)
+bool WriteLettersPdf(TLetterDocument &Doc, const QString &Path, const QString &Title, int From, int To, int Copies,
+                     bool Collate)
 {
-    QPdfWriter writer(Path);
-    writer.setTitle(Title);
-    writer.setResolution(300);
-    writer.setPageLayout(LetterPageLayout());
-    return PaintLetters(Doc, writer, 1, INT_MAX);
+    platform::ReplacingDevice file(Path, platform::SavedFor::Others);
+    if (!file.isOpen())
+        return false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(Title);
+        writer.setResolution(300);
+        writer.setPageLayout(LetterPageLayout());
+        painted = PaintLetters(Doc, writer, From, To, Copies, Collate);
+    }
+    return painted && file.Commit();
 }
 
 TRVPrintDialog::TRVPrintDialog(int PageCount) : FPageCount(std::max(PageCount, 1))
@@ -198,20 +207,21 @@ void TRVPrintDialog::Valider()
         ui::ShowMessage(u"La première page doit précéder la dernière."_s, ui::DialogIcon::Error);
         return;
     }
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (CbxImprimante->currentText() == kFichierPdf) {
-        if (EdtFichier->text().trimmed().isEmpty()) {
+        // Written by WriteLettersPdf, whole or not at all, not by a printer
+        // that writes the file in place.
+        FichierPdf = EdtFichier->text().trimmed();
+        if (FichierPdf.isEmpty()) {
             ui::ShowMessage(u"Indiquez le fichier PDF à écrire."_s, ui::DialogIcon::Error);
             return;
         }
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(EdtFichier->text().trimmed());
     } else {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setPrinterName(CbxImprimante->currentText());
+        printer->setFullPage(true);
+        printer->setPageLayout(LetterPageLayout());
+        Imprimante = std::move(printer);
     }
-    printer->setFullPage(true);
-    printer->setPageLayout(LetterPageLayout());
-    Imprimante = std::move(printer);
     SetModalResult(ui::mrOk);
 }
 

@@ -4,6 +4,8 @@
 // one), each letter on pages of its own when merged with AppendLetter.
 
 #include <QPageLayout>
+#include <QString>
+#include <climits>
 #include <memory>
 
 #include "platform/ui/form.h"
@@ -33,12 +35,15 @@ int Paginate(TLetterDocument &Doc, QPagedPaintDevice &Device);
 bool PaintLetters(TLetterDocument &Doc, QPagedPaintDevice &Device, int From, int To, int Copies = 1,
                   bool Collate = true);
 
-// Writes every page of Doc to a PDF file at Path under Title.
-bool WriteLettersPdf(TLetterDocument &Doc, const QString &Path, const QString &Title);
+// Writes pages From..To of Doc, as PaintLetters paints them, to a PDF file
+// at Path under Title, whole or not at all: false when it could not be
+// written, the file that was there left as it was.
+bool WriteLettersPdf(TLetterDocument &Doc, const QString &Path, const QString &Title, int From = 1,
+                     int To = INT_MAX, int Copies = 1, bool Collate = true);
 
 // The print dialog of the letters: the printer (or a PDF file), all pages or
 // a range, the copies and their collation. On OK, Imprimante is the printer
-// set up accordingly.
+// set up accordingly, or, for a PDF file, FichierPdf the file to write.
 class TRVPrintDialog : public ui::Form {
     Q_OBJECT
 public:
@@ -52,6 +57,7 @@ public:
     QCheckBox *ChkAssembler;
     QPushButton *BtnOk, *BtnAnnuler;
     std::unique_ptr<QPrinter> Imprimante;
+    QString FichierPdf;
 
     int From() const;
     int To() const;

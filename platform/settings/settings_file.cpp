@@ -4,12 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
 #include <limits>
 
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 
 namespace platform {
 
@@ -68,10 +67,9 @@ void Save(const QString &file, const QJsonObject &root)
 {
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw SettingsError("the settings folder cannot be created: " + file.toStdString());
-    QSaveFile f(platform::ReplacedFile(file));
     // The settings are the user's alone, like the data files.
-    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
-        f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !f.commit())
+    if (!platform::SaveWholeFile(file, QJsonDocument(root).toJson(QJsonDocument::Indented),
+                                 platform::SavedFor::UserOnly))
         throw SettingsError("the settings file cannot be written: " + file.toStdString());
 }
 

@@ -1,6 +1,5 @@
 #include "platform/sheet/sheet.h"
 
-#include <QFile>
 #include <QLocale>
 #include <algorithm>
 #include <charconv>
@@ -10,8 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/files/files.h"
-#include "platform/folders/folders.h"
+#include "platform/folders/replacing_device.h"
 #include "platform/sheet/sheet_formats.h"
 
 namespace sheet {
@@ -77,18 +75,16 @@ void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
 {
     if (Kind == Format::Xls)
         detail::CheckXls(Book);
-    platform::ReplacingFile file(QFile::encodeName(Path).toStdString());
-    if (!file.Valid())
-        throw SheetError("Création impossible de " + Path.toStdString() + " : " + std::strerror(errno));
-    const QString temporary = QFile::decodeName(file.TemporaryPath().c_str());
-    switch (Kind) {
-    case Format::Ods: detail::WriteOds(Book, temporary); break;
-    case Format::Xls: detail::WriteXls(Book, temporary); break;
-    case Format::Xlsx: detail::WriteXlsx(Book, temporary); break;
-    }
     // Written to be kept or handed on: not the private mode of a temporary.
-    if (!QFile::setPermissions(temporary, platform::SavedFilePermissions(QFile::decodeName(file.Target().c_str()))) ||
-        !file.Commit())
+    platform::ReplacingDevice file(Path, platform::SavedFor::Others);
+    if (!file.isOpen())
+        throw SheetError("Création impossible de " + Path.toStdString() + " : " + std::strerror(errno));
+    switch (Kind) {
+    case Format::Ods: detail::WriteOds(Book, file.TemporaryPath()); break;
+    case Format::Xls: detail::WriteXls(Book, file); break;
+    case Format::Xlsx: detail::WriteXlsx(Book, file.TemporaryPath()); break;
+    }
+    if (!file.Commit())
         throw SheetError("Écriture impossible de " + Path.toStdString() + " : " + std::strerror(errno));
 }
 

@@ -2,6 +2,7 @@
 // The format writers and readers behind sheet.h, and what they share.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <map>
 
@@ -11,7 +12,8 @@ namespace sheet::detail {
 
 void WriteXlsx(const Workbook &Book, const QString &Path);
 void WriteOds(const Workbook &Book, const QString &Path);
-void WriteXls(const Workbook &Book, const QString &Path);
+// Into File, open for writing.
+void WriteXls(const Workbook &Book, QIODevice &File);
 // Refuses, saying which limit, a workbook the .xls format cannot hold.
 void CheckXls(const Workbook &Book);
 ReadBook ReadXlsx(const QString &Path, int KeepRows);

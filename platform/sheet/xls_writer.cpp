@@ -6,7 +6,6 @@
 // the other. The cells, their formats and the column widths are written;
 // the print and pane settings are not.
 
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 #include <QtEndian>
@@ -432,7 +431,7 @@ public:
     // A stream shorter than this lives in the mini stream.
     static constexpr qsizetype kMiniCutoff = 4096;
 
-    static void Write(const QString &Path, const std::vector<const QByteArray *> &Parts)
+    static void Write(QIODevice &File, const std::vector<const QByteArray *> &Parts)
     {
         qsizetype size = 0;
         for (const QByteArray *part : Parts)
@@ -488,12 +487,9 @@ public:
         for (quint32 i = 0; i < kHeaderFats; ++i)
             qToLittleEndian(i < fat ? used + i : kFree, h + 0x4C + 4 * i);
 
-        QFile file(Path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw SheetError("XLS : " + file.errorString().toStdString());
-        const auto write = [&file](const char *data, qsizetype length) {
-            if (file.write(data, length) != length)
-                throw SheetError("XLS : " + file.errorString().toStdString());
+        const auto write = [&File](const char *data, qsizetype length) {
+            if (File.write(data, length) != length)
+                throw SheetError("XLS : " + File.errorString().toStdString());
         };
         write(header.constData(), header.size());
         for (const QByteArray *part : Parts)
@@ -529,9 +525,6 @@ public:
             qToLittleEndian(d + 1 < difat ? used + fat + d + 1 : kEnd, list.data() + kSector - 4);
             write(list.constData(), list.size());
         }
-        if (!file.flush())
-            throw SheetError("XLS : " + file.errorString().toStdString());
-        file.close();
     }
 
 private:
@@ -589,7 +582,7 @@ void CheckXls(const Workbook &Book)
     }
 }
 
-void WriteXls(const Workbook &Book, const QString &Path)
+void WriteXls(const Workbook &Book, QIODevice &File)
 {
     Styles styles;
     SharedStrings strings;
@@ -607,7 +600,7 @@ void WriteXls(const Workbook &Book, const QString &Path)
     }
     Biff globals;
     WriteGlobals(globals, Book, styles, strings, starts);
-    CompoundFile::Write(Path, {&globals.Bytes(), &sheets.Bytes()});
+    CompoundFile::Write(File, {&globals.Bytes(), &sheets.Bytes()});
 }
 
 } // namespace sheet::detail

@@ -15,6 +15,8 @@
 #include <vector>
 #include <zip.h>
 
+#include "platform/files/files.h"
+
 namespace platform {
 
 namespace {
@@ -257,8 +259,15 @@ void ZipFolder(const QString &archive, const QString &base, const ZipProgress &p
     }
     files.sort();
 
+    // The archive replaces the old one whole or not at all, through a link
+    // to it as every file saved: it is written as a temporary file beside
+    // the file replaced, which libzip fills (through a file of its own that
+    // it renames there when closing) and which then takes the old one's place.
+    ReplacingFile replacing(Native(archive));
+    if (!replacing.Valid())
+        Fail(QStringLiteral("Impossible de créer ") + archive, QString::fromLocal8Bit(std::strerror(errno)));
     int error = 0;
-    zip_t *za = zip_open(Native(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *za = zip_open(replacing.TemporaryPath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!za) {
         zip_error_t e;
         zip_error_init_with_code(&e, error);
@@ -266,7 +275,6 @@ void ZipFolder(const QString &archive, const QString &base, const ZipProgress &p
         zip_error_fini(&e);
         Fail(QStringLiteral("Impossible de créer ") + archive, message);
     }
-    // Until it is closed, the archive is a temporary file beside its name.
     std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip_discard);
     for (const QString &file : files) {
         const QByteArray name = root.relativeFilePath(file).toUtf8();
@@ -289,8 +297,10 @@ void ZipFolder(const QString &archive, const QString &base, const ZipProgress &p
         Fail(QStringLiteral("Impossible d'écrire ") + archive, ZipMessage(za));
     guard.release();
     // The archive holds the user's data: it is the user's alone, as the data is.
-    if (::chmod(Native(archive).c_str(), 0600) != 0)
+    if (::chmod(replacing.TemporaryPath().c_str(), 0600) != 0)
         Fail(QStringLiteral("Impossible de protéger ") + archive, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!replacing.Commit())
+        Fail(QStringLiteral("Impossible d'écrire ") + archive, QString::fromLocal8Bit(std::strerror(errno)));
     if (progress)
         progress(100.0);
 }

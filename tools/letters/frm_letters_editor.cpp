@@ -535,10 +535,18 @@ void TForm1::BtnImprimerClick()
     auto dialogue = ui::Form::Create<richtext::TRVPrintDialog>(Apercu->pageCount());
     if (dialogue->ShowModal() != ui::mrOk)
         return;
+    const int copies = dialogue->SpinCopies->value();
+    const bool assemblees = dialogue->ChkAssembler->isChecked();
+    if (!dialogue->FichierPdf.isEmpty()) {
+        if (!richtext::WriteLettersPdf(*Sortie, dialogue->FichierPdf, u"Test"_s, dialogue->From(), dialogue->To(),
+                                       copies, assemblees))
+            P.TskMessageDlgEr(0, QString(), QString(), u"Le fichier PDF n'a pas pu être écrit :\r"_s + dialogue->FichierPdf,
+                              ui::MsgDlgType::Error, ui::mbOK, 0);
+        return;
+    }
     QPrinter &imprimante = *dialogue->Imprimante;
     imprimante.setDocName(u"Test"_s);
-    if (!richtext::PaintLetters(*Sortie, imprimante, dialogue->From(), dialogue->To(), dialogue->SpinCopies->value(),
-                                dialogue->ChkAssembler->isChecked()))
+    if (!richtext::PaintLetters(*Sortie, imprimante, dialogue->From(), dialogue->To(), copies, assemblees))
         P.TskMessageDlgEr(0, QString(), QString(), u"L'impression n'a pas pu être lancée."_s, ui::MsgDlgType::Error,
                           ui::mbOK, 0);
 }

@@ -139,8 +139,17 @@ void TKLDStream::LoadFromFile(const std::string &FileName)
 
 void TKLDStream::SaveToFile(const std::string &FileName)
 {
-    TKLDFileStream file(FileName, TKLDFileStream::fmCreate);
-    SaveToStream(file);
+    // The old file is replaced whole or not at all: the stream is written to
+    // a file beside it, put in its place once complete.
+    platform::ReplacingFile replacing(FileName);
+    if (!replacing.Valid())
+        throw EKLDException(kErrCannotCreateFileInFileStream, {FileName});
+    {
+        TKLDFileStream file(replacing.TemporaryPath(), TKLDFileStream::fmCreate);
+        SaveToStream(file);
+    }
+    if (!replacing.Commit())
+        throw std::runtime_error("Stream write error");
 }
 
 // ---------------------------------------------------------------------------

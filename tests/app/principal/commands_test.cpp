@@ -17,6 +17,7 @@
 #include "app/shell/openers.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/menus.h"
+#include "support/failed_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -258,6 +259,31 @@ TEST_F(CommandsTest, MailSettingsShowTheNoticeUntilItIsTurnedOff)
     ASSERT_EQ(forms.Openings.size(), 2u);
     EXPECT_EQ(forms.Openings[0].Form, u"TFrmAvertissement"_s);
     EXPECT_TRUE(host.Dialogs().empty());
+}
+
+// A copy of the guide that cannot be written whole (a full disk): the help
+// says it is not found and the copy written before stays as it was.
+TEST_F(CommandsTest, AGuideThatCannotBeCopiedWholeIsNotFound)
+{
+    principal.DefinirNomsDossiers();
+    const QString appli = principal.DossChemAppliLoc;
+    const QString relative = principal.DossParent.mid(1) + u"/Quivane.html"_s;
+    platform::SetOpenHook([](const QUrl &) {}, false);
+    testsupport::ExpectFailedSavesRefused(relative.toStdString(), std::string("<html>ancien</html>"),
+                                          [&](const std::string &Path) {
+        principal.DossChemAppliLoc = QString::fromStdString(Path).chopped(static_cast<int>(relative.size()) + 1);
+        const std::size_t shown = host.Dialogs().size();
+        ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
+        return host.Dialogs().size() == shown;
+    });
+    principal.DossChemAppliLoc = appli;
+    ASSERT_EQ(host.Dialogs().size(), 6u) << "one message for each copy refused";
+    for (const auto &d : host.Dialogs())
+        EXPECT_EQ(d.Text, u"Fichier - Aide - Introuvable"_s);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->findChild<QTextBrowser *>(u"TextBrowserAide"_s))
+            w->close();
+    platform::SetOpenHook({});
 }
 
 TEST_F(CommandsTest, HelpOpensTheGuideAndStatisticsThatFailSayOnlyWhatTheyMust)

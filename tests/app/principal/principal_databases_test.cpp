@@ -10,6 +10,7 @@
 #include "platform/folders/folders.h"
 #include "app/principal/principal_fixture.h"
 #include "resources/resources.h"
+#include "support/failed_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -101,6 +102,26 @@ TEST_F(DataFolderTest, TemplatesAreWrittenOnceAndNotWhileTheUsersVariantExists)
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
+// A resource written out that cannot be written whole (a full disk) is
+// reported and leaves no file under its name: the next start, finding none,
+// writes it again. The logo, larger than every limit, stands for the
+// templates and pictures, which share their writer.
+TEST_F(DataFolderTest, AResourceThatCannotBeWrittenLeavesNoFile)
+{
+    const QString appli = principal.DossChemAppliLoc;
+    const QString relative = (principal.NomDossImgs + u"Log01Doss001Styl001Doc001.png"_s).mid(1);
+    testsupport::ExpectFailedSavesRefused(relative.toStdString(), std::nullopt, [&](const std::string &Path) {
+        principal.DossChemAppliLoc = QString::fromStdString(Path).chopped(static_cast<int>(relative.size()) + 1);
+        const std::size_t shown = host.Dialogs().size();
+        principal.OuvertureCrPictoExemple(3, 3);
+        return host.Dialogs().size() == shown;
+    });
+    principal.DossChemAppliLoc = appli;
+    ASSERT_EQ(host.Dialogs().size(), 6u) << "one error for each save refused";
+    for (const auto &d : host.Dialogs())
+        EXPECT_EQ(d.Text, u"Erreur OuvertureCrPictoMdl"_s);
+}
+
 TEST_F(DataFolderTest, ExamplePicturesAreRealImagesWrittenOnlyWhenMissing)
 {
     principal.CreationDossierAppli();
@@ -177,9 +198,12 @@ TEST_F(DataFolderTest, APrintDatabaseIsACopyOfTheCarriedOneAndOpensWithItsPasswo
 TEST_F(DataFolderTest, AFailedPrintCopyIsReportedAndLeavesNoFile)
 {
     principal.CreationDossierAppli();
-    ASSERT_TRUE(QDir().mkpath(PrintFile() + u".creation"_s)); // the copy cannot be made
-    principal.CreationBddImp();
+    {
+        const testsupport::FileSizeLimit limit(4096); // the copy cannot be written whole
+        principal.CreationBddImp();
+    }
     EXPECT_FALSE(QFile::exists(PrintFile()));
+    EXPECT_TRUE(QDir(QFileInfo(PrintFile()).path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     ASSERT_FALSE(host.Dialogs().empty());
     EXPECT_TRUE(host.Dialogs().front().Text.startsWith(
         u"Chargement de la bd d'impression impossible. Le logiciel ne peut fonctionner.\rDésactivez"_s));

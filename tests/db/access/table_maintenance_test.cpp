@@ -7,12 +7,15 @@
 #include "db/access/field.h"
 #include "db/access/table.h"
 #include "support/engine_error.h"
+#include "support/failed_save.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -402,6 +405,38 @@ TEST_F(TableMaintenance, ExportToSQL)
                                   ");\r\n\r\n");
     odd->Open();
     EXPECT_ANY_THROW(odd->ExportToSQL());
+}
+
+// An export or an executable database that cannot be written whole (a full
+// disk) raises, and the file that was there stays as it was.
+TEST_F(TableMaintenance, AFileThatCannotBeWrittenWholeIsRefusedAndTheOldOneKept)
+{
+    std::map<int, std::string> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows[i] = "Client numéro " + std::to_string(i);
+    Customers("Clients", rows)->Close();
+    auto clients = Table("Clients");
+    clients->ExportToSqlOptions = {false, false, false, true, false}; // the rows
+    const std::string stub = FFolder + "/stub.bin";
+    std::ofstream(stub, std::ios::binary) << std::string(5000, 's');
+    const struct {
+        const char *Name, *Error;
+        std::function<void(const std::string &)> Write;
+    } writers[] = {
+        {"clients.sql", "Cannot write file", [&](const std::string &Path) { clients->ExportToSQL(Path); }},
+        {"societe.exe", "MakeExecutableDatabase",
+         [&](const std::string &Path) { FDatabase->MakeExecutableDatabase(stub, Path); }},
+    };
+    for (const auto &w : writers)
+        testsupport::ExpectFailedSavesRefused(w.Name, std::string("abc"), [&](const std::string &Path) {
+            try {
+                w.Write(Path);
+                return true;
+            } catch (const std::exception &e) {
+                EXPECT_NE(std::string(e.what()).find(w.Error), std::string::npos) << e.what();
+                return false;
+            }
+        });
 }
 
 } // namespace

@@ -1,10 +1,13 @@
+#include "platform/files/crash_simulation.h"
 #include "platform/files/files.h"
 
+#include "support/failed_save.h"
 #include "support/file_content.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +72,60 @@ TEST(ReplacedFileTest, AReplacingFileWritesThroughTheLinkOnlyOnCommit)
     EXPECT_EQ(contentOf(folder / "sous/fichier"), "nouveau");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "sous"), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2);
+}
+
+// Saves the bytes through Write, in pieces of a kilobyte, and Commit. It goes
+// on after a write that failed, as Qt's writers do, which do not look at
+// what their device answers.
+bool SaveInPieces(const std::string &Path, const std::string &Bytes)
+{
+    platform::ReplacingFile file(Path);
+    for (std::size_t at = 0; at < Bytes.size(); at += 1024)
+        file.Write(Bytes.data() + at, static_cast<std::int64_t>(std::min<std::size_t>(1024, Bytes.size() - at)));
+    return file.Commit();
+}
+
+// A write that fails at the disk makes the save refuse, whether it fails
+// when Commit writes the last bytes (a small file) or while the bytes are
+// written on the way (a large one, whose last few bytes would fit).
+TEST(ReplacedFileTest, AWriteThatFailsIsRefusedAndTheOldFileStaysWhole)
+{
+    for (const std::size_t size : {std::size_t{6000}, std::size_t{2 * 65536 + 100}}) {
+        const std::string bytes(size, 'n');
+        testsupport::ExpectFailedSavesRefused("fichier", std::string("abc"),
+                                              [&](const std::string &Path) { return SaveInPieces(Path, bytes); });
+    }
+}
+
+// A power cut at any step of a save, or just after it, leaves the old file
+// or the new one whole under the name, never an empty or a cut one: the new
+// content is on the disk before it takes the old one's name.
+TEST(ReplacedFileTest, APowerCutLeavesTheOldFileOrTheNewOneWhole)
+{
+    const testsupport::TempFolder folder("quivane-replacing-cut");
+    const std::string path = folder / "fichier";
+    const std::string before = "ancien", after(10000, 'n');
+    bool completed = false;
+    for (std::int64_t step = 1; !completed; ++step) {
+        SCOPED_TRACE("power cut at step " + std::to_string(step));
+        ASSERT_LT(step, 20);
+        for (const auto &name : testsupport::NamesIn(folder.Path()))
+            fs::remove(folder / name);
+        std::ofstream(path) << before;
+        {
+            platform::CrashSimulation simulation;
+            simulation.CrashAtStep(step, platform::CrashLoss::Unflushed);
+            SaveInPieces(path, after);
+            completed = !simulation.Crashed();
+            if (completed)
+                simulation.CrashNow(platform::CrashLoss::Unflushed);
+        }
+        const std::string content = contentOf(path);
+        if (completed)
+            EXPECT_TRUE(content == after) << "the saved file did not last: " << content.size() << " bytes";
+        else
+            EXPECT_TRUE(content == before || content == after) << content.size() << " bytes";
+    }
 }
 
 } // namespace

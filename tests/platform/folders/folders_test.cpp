@@ -16,7 +16,9 @@
 #include "platform/images/image_files.h"
 #include "platform/images/picture.h"
 #include "platform/richtext/letter_document.h"
+#include "platform/richtext/letter_print.h"
 #include "platform/sheet/sheet.h"
+#include "support/failed_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -270,4 +272,72 @@ TEST_F(FoldersTest, SavedFilesAreWrittenThroughASymbolicLink)
             EXPECT_EQ(QDir(At(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                       QStringList{name});
         }
+}
+
+// A save that fails at the disk is refused by every writer of whole files,
+// whatever the format: the writer says so (false, or the error it throws),
+// the file it would have replaced stays whole and nothing is left beside it.
+TEST_F(FoldersTest, EveryWriterRefusesASaveThatFailsAtTheDisk)
+{
+    canvas::TCanvasDocument pages;
+    pages.BeginDoc(false);
+    pages.Canvas().TextRect({1000, 1000, 20000, 2000}, u"Bilan"_s, {});
+    pages.EndDoc();
+    sheet::Workbook book;
+    sheet::Worksheet &feuille = book.AddSheet(u"Bilan"_s);
+    for (int i = 0; i < 400; ++i) {
+        sheet::Row &row = feuille.AddRow();
+        row.AddText(u"Crème %1"_s.arg(i));
+        row.AddNumber(i * 1.5);
+    }
+    richtext::TLetterDocument letter;
+    letter.setPlainText(u"Madame, Monsieur, veuillez trouver ci-joint notre offre.\n"_s.repeated(60));
+    // Noise does not compress: every format writes it larger than the
+    // largest limit, and, but for the JPEG photo, smaller than the buffer a
+    // writer fills before its first write.
+    const auto noise = [](int Side) {
+        QImage image(Side, Side, QImage::Format_RGB32);
+        quint32 value = 1;
+        for (int y = 0; y < Side; ++y)
+            for (int x = 0; x < Side; ++x) {
+                value = value * 1664525u + 1013904223u;
+                image.setPixel(x, y, value >> 8);
+            }
+        return image;
+    };
+    const QImage image = noise(64), photo = noise(112);
+    ASSERT_TRUE(image.save(At(u"source.png"_s)));
+    ASSERT_TRUE(photo.save(At(u"photo.png"_s)));
+    images::Picture picture, photoPicture;
+    picture.LoadFromFile(At(u"source.png"_s));
+    photoPicture.LoadFromFile(At(u"photo.png"_s));
+    const auto thrown = [](const std::function<void()> &Write) {
+        try {
+            Write();
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    const struct {
+        const char *Name;
+        std::function<bool(const QString &)> Save;
+    } writers[] = {
+        {"page.pdf", [&](const QString &Path) { return canvas::WritePdf(pages, Path, u"Bilan"_s); }},
+        {"courrier.pdf", [&](const QString &Path) { return richtext::WriteLettersPdf(letter, Path, u"Test"_s); }},
+        {"courrier.rvf", [&](const QString &Path) { return richtext::WriteLetterFile(letter, Path); }},
+        {"classeur.xlsx", [&](const QString &Path) { return thrown([&] { sheet::WriteWorkbook(book, Path); }); }},
+        {"classeur.xls", [&](const QString &Path) { return thrown([&] { sheet::WriteWorkbook(book, Path); }); }},
+        {"classeur.ods", [&](const QString &Path) { return thrown([&] { sheet::WriteWorkbook(book, Path); }); }},
+        {"image.png", [&](const QString &Path) { return thrown([&] { images::WriteImage(image, Path); }); }},
+        {"image.jpg", [&](const QString &Path) { return thrown([&] { images::WriteImage(photo, Path); }); }},
+        {"image.bmp", [&](const QString &Path) { return thrown([&] { images::WriteImage(image, Path); }); }},
+        {"image.tif", [&](const QString &Path) { return thrown([&] { images::WriteImage(image, Path); }); }},
+        {"image.png", [&](const QString &Path) { return thrown([&] { picture.SaveToFile(Path); }); }},
+        {"image.jpg", [&](const QString &Path) { return thrown([&] { photoPicture.SaveToFile(Path); }); }},
+    };
+    for (const auto &w : writers)
+        testsupport::ExpectFailedSavesRefused(w.Name, std::string("abc"), [&](const std::string &Path) {
+            return w.Save(QFile::decodeName(Path.c_str()));
+        });
 }

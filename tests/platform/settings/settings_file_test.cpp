@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/settings/settings_file.h"
+#include "support/failed_save.h"
 
 using namespace Qt::Literals::StringLiterals;
 using platform::SettingsError;
@@ -41,6 +42,25 @@ TEST_F(SettingsFileTest, ValuesLastAcrossOpeningsAndNamesIgnoreCase)
     const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(platform::SettingsFilePath()) & autres, QFileDevice::Permissions());
+}
+
+// A settings file that cannot be written whole is not replaced: the write
+// says so and the settings saved before stay as they were.
+TEST_F(SettingsFileTest, AWriteThatFailsAtTheDiskKeepsTheSettingsFile)
+{
+    const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+    // The key is there already: opening it writes nothing.
+    const std::string before = R"({"keys": {"\\Software\\vx3\\vezarorurevezadezude": {"Doss_Logo": "a.png"}}})";
+    testsupport::ExpectFailedSavesRefused("Quivane/registry.json", before, [&](const std::string &Path) {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(Path).section(u'/', 0, -3)));
+        try {
+            SettingsKey::Open(kRoot, true).WriteString(u"Doss_Logo"_s, u"b"_s.repeated(5000));
+            return true;
+        } catch (const SettingsError &) {
+            return false;
+        }
+    });
+    qputenv("XDG_CONFIG_HOME", home);
 }
 
 TEST_F(SettingsFileTest, EveryKeyPathIsAKeyOfItsOwn)

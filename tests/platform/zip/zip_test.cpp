@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "platform/zip/zip.h"
+#include "support/failed_save.h"
 #include "support/python_sheets.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -129,6 +130,25 @@ TEST_F(ZipTest, ExistingArchiveIsReplacedAndSymbolicLinksAreLeftOut)
     Write(At(u"a.zip"_s), "old bytes, not an archive");
     ZipFolder(At(u"a.zip"_s), base);
     EXPECT_EQ(platform::ZipEntries(At(u"a.zip"_s)), QStringList{u"a.txt"_s});
+}
+
+// A backup archive that cannot be written whole (a full disk) throws and
+// leaves the archive that was there; saved through a link, it replaces the
+// file the link leads to, as every whole file saved does.
+TEST_F(ZipTest, AnArchiveThatCannotBeWrittenWholeKeepsTheOldOne)
+{
+    const QString base = At(u"data"_s);
+    QByteArray random(20000, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    Write(base + u"/RezuVoraBdd/Rezuvora.kld"_s, random);
+    testsupport::ExpectFailedSavesRefused("sauvegarde.zip", std::string("abc"), [&](const std::string &Path) {
+        try {
+            ZipFolder(QFile::decodeName(Path.c_str()), base);
+            return true;
+        } catch (const platform::ZipError &) {
+            return false;
+        }
+    });
 }
 
 TEST_F(ZipTest, WriteFailuresThrowAndLeaveNoArchive)

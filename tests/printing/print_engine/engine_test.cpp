@@ -21,6 +21,7 @@
 #include "printing/frm_save_pdf.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/print_engine/print_fixture.h"
+#include "support/failed_save.h"
 
 #include <QCheckBox>
 #include <QToolButton>
@@ -96,6 +97,42 @@ TEST_F(EngineTest, ExampleInvoiceSavedAsPdfIsARealInvoiceAndMarkedPrinted)
     EXPECT_EQ(Edite(), u"Y"_s);
     if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
         Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/facture"_s});
+}
+
+// A PDF that cannot be written whole (a full disk): the engine says so, keeps
+// the file that was there and marks nothing printed. An invoice of one
+// comment line makes a PDF that fits in the buffer a file fills before its
+// first write: the failure comes at the last flush.
+TEST_F(EngineTest, APdfThatCannotBeWrittenIsReportedAndMarksNothingPrinted)
+{
+    MiseEnPage();
+    AjouterLignes(1);
+    testsupport::ExpectFailedSavesRefused("facture.pdf", std::string("abc"), [&](const std::string &Path, rlim_t Limit) {
+        Exec(u"UPDATE TbFre SET TbDoc_Edite = 'N' WHERE TbDoc_NmIdDoc = 1"_s);
+        const QString pdf = QString::fromStdString(Path);
+        const std::size_t shown = host.Dialogs().size();
+        host.OnForm<TMainForm>([&](TMainForm &f) {
+            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+                s.Dialogue->selectFile(pdf);
+                QMetaObject::invokeMethod(s.Dialogue, "accept");
+            });
+            host.Answer(ui::mrYes); // the file is replaced
+            {
+                const testsupport::FileSizeLimit limit(Limit);
+                f.SBtnCreerPdf->click();
+            }
+            f.SetModalResult(ui::mrOk);
+        });
+        const bool left = Imprimer(1, 1, TAffichage::Apercu) == kPagesSorties;
+        bool told = false;
+        for (std::size_t i = shown; i < host.Dialogs().size(); ++i)
+            told = told || host.Dialogs()[i].Text == u"Le fichier PDF n'a pas pu être écrit :\r"_s + pdf;
+        const bool marked = Edite() == u"Y"_s;
+        EXPECT_NE(told, marked) << "told of a failure and marked printed, or neither";
+        EXPECT_EQ(left, marked) << "the caller learns that the pages left";
+        return marked && !told;
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
 }
 
 TEST_F(EngineTest, PreviewClosedWithoutPrintingMarksNothing)
@@ -370,6 +407,38 @@ TEST_F(EngineTest, ViewerSavesUnderTheDocumentsNameInTheHomeFolderBehindASavingW
     EXPECT_EQ(propose, QDir(home.path()).filePath(u"FACTURE 000001.pdf"_s));
     EXPECT_TRUE(QFileInfo::exists(propose));
     EXPECT_EQ(guetteur.Vues, QStringList{u"Saving...|Please wait while the document is saved."_s});
+}
+
+// A copy that cannot be written whole: the viewer says so and keeps the file
+// that was there.
+TEST_F(EngineTest, AViewersCopyThatCannotBeWrittenIsReported)
+{
+    MiseEnPage();
+    AjouterLignes(1);
+    principal.DOSS_SCDECR_IMPR = u"Y"_s;
+    testsupport::ExpectFailedSavesRefused("copie.pdf", std::string("abc"), [&](const std::string &Path, rlim_t Limit) {
+        const QString pdf = QString::fromStdString(Path);
+        const std::size_t shown = host.Dialogs().size();
+        host.OnForm<TMainFormXX>([&](TMainFormXX &v) {
+            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+                s.Dialogue->selectFile(pdf);
+                QMetaObject::invokeMethod(s.Dialogue, "accept");
+            });
+            host.Answer(ui::mrYes); // the file is replaced
+            {
+                const testsupport::FileSizeLimit limit(Limit);
+                v.BtnEnregistrerPdf->click();
+            }
+            EXPECT_TRUE(v.isEnabled());
+            v.BtnQuitter->click();
+        });
+        Imprimer(1, 1, TAffichage::Pdf);
+        bool told = false;
+        for (std::size_t i = shown; i < host.Dialogs().size(); ++i)
+            told = told || host.Dialogs()[i].Text == u"Le fichier PDF n'a pas pu être enregistré :\r"_s + pdf;
+        return !told;
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
 }
 
 } // namespace

@@ -22,6 +22,8 @@
 #include "tools/letters/letter_models.h"
 #include "tools/letters/picture_handles.h"
 #include "tools/openers.h"
+#include "support/failed_save.h"
+#include "support/file_content.h"
 #include "support/french_letters.h"
 #include "platform/ui/grid.h"
 
@@ -344,6 +346,67 @@ TEST_F(LettersTest, ALetterOverTheLimitsIsNotSavedAndStaysInTheEditor)
     EXPECT_FALSE(QFile::exists(folder + u"Long.rvf"_s));
     EXPECT_EQ(Texts().value(0), u"Sauvegarde impossible : le modèle ne pourrait plus être lu, il contient un mot "
                                 u"de plus de 2000 caractères sans espace sécable ni retour à la ligne."_s);
+}
+
+// A letter that cannot be written whole (a full disk): "Sauvegarde
+// impossible", the model file stays as it was and the letter stays in the
+// editor, modified, so that closing the form still asks about it.
+TEST_F(LettersTest, ALetterThatCannotBeWrittenIsNotMarkedSaved)
+{
+    richtext::TLetterDocument ancienne;
+    ancienne.setPlainText(u"Ancienne lettre"_s);
+    const QString modele = folder + u"ancienne.rvf"_s;
+    ASSERT_TRUE(richtext::WriteLetterFile(ancienne, modele));
+    const std::string before = testsupport::contentOf(QFile::encodeName(modele).toStdString());
+    const QString texte = u"Madame, Monsieur, veuillez trouver ci-joint notre offre. "_s.repeated(100);
+    testsupport::ExpectFailedSavesRefused("RezuVoraMod/Mien.rvf", before, [&](const std::string &Path, rlim_t Limit) {
+        const std::size_t shown = host.Dialogs().size();
+        bool modified = false;
+        Letters({u"BRAVO"_s}, [&](TForm1 &f) {
+            // The models of the case's own folder.
+            f.STR_ChemDossModeleAvcSlh = QFileInfo(QString::fromStdString(Path)).path() + u'/';
+            f.ListerModeles();
+            Select(f, u"Mien"_s);
+            ASSERT_EQ(f.Editeur->toPlainText(), u"Ancienne lettre"_s);
+            Write(f, u"<p>"_s + texte + u"</p>"_s);
+            host.Answer(ui::mrYes); // the changes are saved
+            {
+                const testsupport::FileSizeLimit limit(Limit);
+                f.BtnEnregistrer->click();
+            }
+            modified = f.Editeur->Modified();
+        });
+        bool told = false;
+        for (std::size_t i = shown; i < host.Dialogs().size(); ++i)
+            told = told || host.Dialogs()[i].Text == u"Sauvegarde impossible"_s;
+        EXPECT_EQ(told, modified) << "told of a failure and marked saved, or neither";
+        return !modified && !told;
+    });
+}
+
+// Letters printed to a PDF file that cannot be written whole: the form says
+// so and the file that was there stays as it was.
+TEST_F(LettersTest, LettersPrintedToAPdfThatCannotBeWrittenAreReported)
+{
+    testsupport::ExpectFailedSavesRefused("courrier.pdf", std::string("abc"), [&](const std::string &Path, rlim_t Limit) {
+        const QString pdf = QString::fromStdString(Path);
+        const std::size_t shown = host.Dialogs().size();
+        Letters({u"ALPHA SARL"_s, u"BRAVO"_s}, [&](TForm1 &f) {
+            Write(f, u"<p>{NOM} {CP} {VILLE}</p>"_s);
+            QTest::mouseClick(f.BtnApercu, Qt::LeftButton);
+            host.OnForm<richtext::TRVPrintDialog>([&](richtext::TRVPrintDialog &d) {
+                d.CbxImprimante->setCurrentText(u"Fichier PDF"_s);
+                d.EdtFichier->setText(pdf);
+                QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+            });
+            const testsupport::FileSizeLimit limit(Limit);
+            QTest::mouseClick(f.BtnImprimer, Qt::LeftButton);
+        });
+        bool told = false;
+        for (std::size_t i = shown; i < host.Dialogs().size(); ++i)
+            told = told || host.Dialogs()[i].Text == u"Le fichier PDF n'a pas pu être écrit :\r"_s + pdf;
+        return !told;
+    });
 }
 
 // A picture chosen by a click shows its squares; dragging the bottom right

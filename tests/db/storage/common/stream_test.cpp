@@ -3,6 +3,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
 #include "support/engine_error.h"
+#include "support/failed_save.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,23 @@ TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
     EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(*file, kSeekFails, -1); }), 10370);
     SetStreamPosition(*file, kSeekFails, 12);
     EXPECT_EQ(file->Position(), 12);
+}
+
+// A stream saved to a file that cannot be written whole (a full disk) raises,
+// and the file that was there stays as it was.
+TEST(FileStream, SavingToAFileThatCannotBeWrittenKeepsTheOldFile)
+{
+    TKLDMemoryStream m;
+    const auto data = pattern(100000, 5);
+    m.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    testsupport::ExpectFailedSavesRefused("flux.bin", std::string("abc"), [&](const std::string &Path) {
+        try {
+            m.SaveToFile(Path);
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    });
 }
 
 TEST(FileStream, CreatesOpensAndRefuses)
