@@ -175,6 +175,9 @@ TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
          u"102 880 593,62"_s},
         {true, 2, u"-1000"_s, u"1234567,89"_s, u"-1 000,00"_s, u"1 234 567,89"_s, u"-1 234 567 890,00"_s,
          u"-1 028 806 575,00"_s},
+        // Trailing zeros typed change nothing: 1,005 is shown 1,01.
+        {false, 2, u"10000000,000"_s, u"1,0050000000"_s, u"10 000 000,00"_s, u"1,01"_s, u"10 100 000,00"_s,
+         u"10 100 000,00"_s},
     };
     const auto taper = [](ui::Edit *e, const QString &Texte) {
         e->setFocus();
