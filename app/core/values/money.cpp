@@ -99,6 +99,13 @@ __int128 TvaUnites(__int128 Base, __int128 Taux, bool DansTtc)
 {
     return TMontant::ArrondiBancaire(Base * Taux, DansTtc ? 10000 + Taux : 10000);
 }
+
+// Base including tax at Taux, in hundredths of a percent, before tax: Base /
+// (1 + taux / 100), half away from zero, in Base's units.
+__int128 HorsTaxeUnites(__int128 Base, __int128 Taux)
+{
+    return TMontant::ArrondiCommercial(Base * 10000, 10000 + Taux);
+}
 } // namespace
 
 std::optional<TMontant> TMontant::Lire(const QString &Texte)
@@ -200,8 +207,7 @@ TMontant TMontant::TvaDansTtc(const TMontant &Taux) const
 
 TMontant TMontant::HorsTaxe(const TMontant &Taux) const
 {
-    return TMontant(static_cast<std::int64_t>(
-        ArrondiCommercial(static_cast<__int128>(c_) * 10000, 10000 + static_cast<__int128>(Taux.c_))));
+    return TMontant(static_cast<std::int64_t>(HorsTaxeUnites(c_, Taux.c_)));
 }
 
 std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
@@ -283,11 +289,10 @@ std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux
     const __int128 taux = Taux.EnCentimes();
     if (10000 + taux <= 0)
         return std::nullopt;
-    // The price in units of its last decimal kept, then its VAT as a sum's
-    // at the rate, in hundredths of a percent.
+    // The price in units of its last decimal kept; with tax, plus its VAT
+    // as a sum's at the rate; before tax, over the rate as a line's amount.
     const __int128 prix = AuxDecimales(Prix, Decimales);
-    const __int128 tva = TvaUnites(prix, taux, !VersTtc);
-    const __int128 c = VersTtc ? prix + tva : prix - tva;
+    const __int128 c = VersTtc ? prix + TvaUnites(prix, taux, false) : HorsTaxeUnites(prix, taux);
     if (c > std::numeric_limits<std::int64_t>::max() || c < -std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
     return TDecimal{static_cast<std::int64_t>(c), Decimales};

@@ -88,10 +88,11 @@ std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &P
 // The same from the texts of a line; an empty, "0" or "0,00" discount is
 // none. Nothing when a text is no number.
 std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise);
-// A unit price taken to the other basis at Taux percent (before tax to
-// including tax when VersTtc, else back), with Decimales decimals: its VAT
-// is that of a sum at the rate (TvaSurHt, TvaDansTtc) in those decimals,
-// added or taken off. Nothing when it does not fit.
+// A unit price taken to the other basis at Taux percent, with Decimales
+// decimals: including tax when VersTtc, plus the VAT of a sum at the rate
+// (TvaSurHt) in those decimals; else before tax as a line's amount is
+// (HorsTaxe), over the rate, half away from zero in those decimals. Nothing
+// when it does not fit.
 std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux, bool VersTtc, int Decimales);
 
 // A number's text shown again with that many decimals (at most nine), rounded

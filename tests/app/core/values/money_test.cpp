@@ -199,6 +199,9 @@ TEST(Money, EachAmountRoundsByItsOwnRule)
         {u"12,00", 2000, false, 2, u"10.00"}, {u"1", 550, false, 4, u"0.9479"},
         {u"-0,05", 1000, true, 2, u"-0.05"},  {u"0,125", 0, true, 2, u"0.13"},
         {u"3", 550, true, 2, u"3.16"},        {u"0,15", 2000, false, 2, u"0.13"},
+        // Before tax as a line's amount, not less the VAT of the rate.
+        {u"0,45", 2000, false, 2, u"0.38"},   {u"1000000,05", 2000, false, 2, u"833333.38"},
+        {u"-0,45", 2000, false, 2, u"-0.38"},
     };
     for (const auto &p : prix) {
         const auto r = PrixAutreBase(*TDecimal::Lire(QString::fromUtf16(p.Prix)), TMontant::Centimes(p.Taux), p.VersTtc,
