@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/core/services/now.h"
+#include "app/core/values/money.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/combo_texts.h"
@@ -353,10 +354,9 @@ void TFrmListSaiFre::CtrlEtFormatDec(ui::Edit *Edit)
 {
     Edit->SetColor(Qt::white);
     const QString texte = Edit->Text().trimmed();
-    bool ok = false;
-    const double v = QString(texte).replace(u',', u'.').toDouble(&ok);
-    if (ok) {
-        Edit->SetText(QString::number(v, 'f', 2).replace(u'.', u','));
+    // To the cent on the digits typed, as every amount is shown.
+    if (const auto nombre = ArrondiTexte(texte, 2, false)) {
+        Edit->SetText(*nombre);
         return;
     }
     Principal->TskMessageDlgEr(0, QString(), QString(),

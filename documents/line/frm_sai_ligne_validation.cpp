@@ -54,9 +54,8 @@ void TFrmSaiLigne::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QStrin
     texte.remove(u' ');
     texte = texte.trimmed();
     const bool prix = Edit == EdtPU || Edit == EdtPrxUnitTTC;
-    // A number held only through a double (more digits than an exact
-    // decimal keeps, an exponent) would be shown and stored rounded: it is
-    // refused as any other.
+    // A number the line's amounts cannot hold exactly (an exponent, more
+    // digits that count than a TDecimal keeps) is refused as any other.
     if (TDecimal::Lire(texte)) {
         if (const auto nombre = ArrondiTexte(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
             Edit->SetText(*nombre);

@@ -34,10 +34,13 @@ bool MouvementPrevu(const TLigneSource &Ligne)
 // The assignments that put a product line in the series of Taux: the
 // figures of its basis stay; its VAT is that of its amount at its code's new
 // rate, rounded as the VAT of a rate is, so that a code's only line carries
-// its statistics row's figures; the amount including tax is the sum, the
-// amount before tax of a line including tax is the line dialog's (its amount
-// over the rate), the other unit price the basis's one at the rate. A unit
-// price the line lacks leaves the other one empty.
+// its statistics row's figures. A line before tax gets as amount including
+// tax the sum, and as unit price including tax its unit price plus the VAT
+// of the rate on it. A line including tax gets its amount and its unit price
+// before tax as the line dialog gives an amount before tax (HorsTaxe: over
+// the rate, half away from zero), so that the unit price of a line of one
+// unit is its total. Unit prices keep the company's decimals; a unit price
+// the line lacks leaves the other one empty.
 QString LigneAutreSerie(const TLigneSource &Ligne, const std::map<int, TMontant> &Taux, bool Ttc, int Decimales)
 {
     const TLigneTaxable t =

@@ -1,7 +1,5 @@
 #include "app/core/values/money.h"
 
-#include "app/core/values/number_text.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +18,56 @@ QString SansBlancs(const QString &Texte)
     t.remove(QChar(0x00A0));
     t.remove(QChar(0x202F));
     return t;
+}
+
+// A number's text read exactly, however many digits it has: its
+// significant digits, how many of them stand before the decimal mark (an
+// exponent moves it: it may stand before the first digit or past the last)
+// and its sign.
+struct TChiffres {
+    bool Negatif = false;
+    QString Chiffres; // no zero first or last; empty for zero
+    qsizetype Entiers = 0;
+    bool Exposant = false; // written with one
+};
+
+// Nothing when the text is no number, or when it has more than the 309
+// digits before its mark of a double's range.
+std::optional<TChiffres> LireChiffres(const QString &Texte)
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d*))?(?:[eE]([+-]?\\d+))?$"));
+    const auto m = forme.match(SansBlancs(Texte));
+    if (!m.hasMatch() || (m.capturedLength(2) == 0 && m.capturedLength(3) == 0))
+        return std::nullopt;
+    TChiffres n;
+    n.Negatif = m.captured(1) == QLatin1String("-");
+    n.Chiffres = m.captured(2) + m.captured(3);
+    n.Entiers = m.capturedLength(2);
+    n.Exposant = m.capturedLength(4) > 0;
+    if (n.Exposant) {
+        bool ok = false;
+        const int exposant = m.captured(4).toInt(&ok);
+        // An exponent beyond an int: far below a unit of any decimal kept,
+        // or far beyond the range.
+        if (!ok && !m.captured(4).startsWith(QLatin1Char('-')))
+            return std::nullopt;
+        n.Entiers += ok ? exposant : std::numeric_limits<int>::min();
+    }
+    qsizetype zeros = 0;
+    while (zeros < n.Chiffres.size() && n.Chiffres[zeros] == u'0')
+        ++zeros;
+    n.Chiffres.remove(0, zeros);
+    n.Entiers -= zeros;
+    qsizetype fin = n.Chiffres.size();
+    while (fin > 0 && n.Chiffres[fin - 1] == u'0')
+        --fin;
+    n.Chiffres.truncate(fin);
+    if (n.Chiffres.isEmpty())
+        n.Entiers = 0;
+    if (n.Entiers > 309)
+        return std::nullopt;
+    return n;
 }
 
 std::optional<TMontant> EnMontant(__int128 Centimes)
@@ -50,6 +98,13 @@ __int128 AuxDecimales(const TDecimal &Nombre, int Decimales)
 __int128 TvaUnites(__int128 Base, __int128 Taux, bool DansTtc)
 {
     return TMontant::ArrondiBancaire(Base * Taux, DansTtc ? 10000 + Taux : 10000);
+}
+
+// Base including tax at Taux, in hundredths of a percent, before tax: Base /
+// (1 + taux / 100), half away from zero, in Base's units.
+__int128 HorsTaxeUnites(__int128 Base, __int128 Taux)
+{
+    return TMontant::ArrondiCommercial(Base * 10000, 10000 + Taux);
 }
 } // namespace
 
@@ -152,8 +207,7 @@ TMontant TMontant::TvaDansTtc(const TMontant &Taux) const
 
 TMontant TMontant::HorsTaxe(const TMontant &Taux) const
 {
-    return TMontant(static_cast<std::int64_t>(
-        ArrondiCommercial(static_cast<__int128>(c_) * 10000, 10000 + static_cast<__int128>(Taux.c_))));
+    return TMontant(static_cast<std::int64_t>(HorsTaxeUnites(c_, Taux.c_)));
 }
 
 std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
@@ -171,18 +225,20 @@ std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
 
 std::optional<TDecimal> TDecimal::Lire(const QString &Texte)
 {
-    static const QRegularExpression forme(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d{0,9}))?$"));
-    const auto m = forme.match(SansBlancs(Texte));
-    if (!m.hasMatch())
+    const auto n = LireChiffres(Texte);
+    if (!n || n->Exposant)
         return std::nullopt;
-    const QString entiers = m.captured(2);
-    const QString decimales = m.captured(3);
-    if ((entiers.isEmpty() && decimales.isEmpty()) || entiers.size() + decimales.size() > 18)
+    // Zeros after the last significant digit of a fraction, or before the
+    // first, change nothing: only the digits that count must fit.
+    const qsizetype decimales = std::max<qsizetype>(0, n->Chiffres.size() - n->Entiers);
+    if (decimales > 9 || std::max(n->Entiers, qsizetype(0)) + decimales > 18)
         return std::nullopt;
     TDecimal d;
-    d.Chiffres = (entiers + decimales).toLongLong();
-    d.Decimales = static_cast<int>(decimales.size());
-    if (m.captured(1) == QLatin1String("-"))
+    d.Chiffres = n->Chiffres.isEmpty() ? 0 : n->Chiffres.toLongLong();
+    for (qsizetype i = n->Chiffres.size(); i < n->Entiers; ++i)
+        d.Chiffres *= 10;
+    d.Decimales = static_cast<int>(decimales);
+    if (n->Negatif)
         d.Chiffres = -d.Chiffres;
     return d;
 }
@@ -233,11 +289,10 @@ std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux
     const __int128 taux = Taux.EnCentimes();
     if (10000 + taux <= 0)
         return std::nullopt;
-    // The price in units of its last decimal kept, then its VAT as a sum's
-    // at the rate, in hundredths of a percent.
+    // The price in units of its last decimal kept; with tax, plus its VAT
+    // as a sum's at the rate; before tax, over the rate as a line's amount.
     const __int128 prix = AuxDecimales(Prix, Decimales);
-    const __int128 tva = TvaUnites(prix, taux, !VersTtc);
-    const __int128 c = VersTtc ? prix + tva : prix - tva;
+    const __int128 c = VersTtc ? prix + TvaUnites(prix, taux, false) : HorsTaxeUnites(prix, taux);
     if (c > std::numeric_limits<std::int64_t>::max() || c < -std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
     return TDecimal{static_cast<std::int64_t>(c), Decimales};
@@ -245,32 +300,32 @@ std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux
 
 std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe)
 {
-    const auto d = TDecimal::Lire(Texte);
-    if (!d) {
-        QString t = SansBlancs(Texte);
-        const auto v = TextToFloat(t.replace(QLatin1Char('.'), QLatin1Char(',')));
-        if (!v)
-            return std::nullopt;
-        return Groupe ? FormatGroupe(*v, Decimales) : FloatToFixed(*v, Decimales);
-    }
+    const auto n = LireChiffres(Texte);
+    if (!n)
+        return std::nullopt;
     Decimales = std::clamp(Decimales, 0, 9);
-    const __int128 chiffres = AuxDecimales(*d, Decimales);
-    // Taken after the rounding: a value that rounds to zero has no sign.
-    const bool negatif = chiffres < 0;
-    unsigned __int128 a = negatif ? static_cast<unsigned __int128>(-chiffres) : static_cast<unsigned __int128>(chiffres);
-    QString texte;
-    for (int i = 0; i < Decimales; ++i, a /= 10)
-        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
-    if (Decimales > 0)
-        texte.prepend(QLatin1Char(','));
-    for (int n = 0;; ++n, a /= 10) {
-        if (Groupe && n > 0 && n % 3 == 0)
-            texte.prepend(QLatin1Char(' '));
-        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
-        if (a < 10)
-            break;
+    // The digits down to the last decimal kept, then one more unit of it
+    // when the next digit is 5 or more: half away from zero.
+    const qsizetype gardes = n->Entiers + Decimales;
+    QString chiffres = gardes > 0 ? n->Chiffres.left(gardes).leftJustified(gardes, QLatin1Char('0')) : QString();
+    if (gardes >= 0 && gardes < n->Chiffres.size() && n->Chiffres[gardes] >= u'5') {
+        qsizetype i = chiffres.size();
+        while (i > 0 && chiffres[i - 1] == u'9')
+            chiffres[--i] = u'0';
+        if (i == 0)
+            chiffres.prepend(QLatin1Char('1'));
+        else
+            chiffres[i - 1] = QChar(chiffres[i - 1].unicode() + 1);
     }
-    if (negatif)
-        texte.prepend(QLatin1Char('-'));
-    return texte;
+    // Taken after the rounding: a value that rounds to zero has no sign.
+    const bool negatif =
+        n->Negatif && std::any_of(chiffres.cbegin(), chiffres.cend(), [](QChar c) { return c != u'0'; });
+    chiffres = chiffres.rightJustified(Decimales + 1, QLatin1Char('0'));
+    QString texte = chiffres.left(chiffres.size() - Decimales);
+    if (Groupe)
+        for (qsizetype at = texte.size() - 3; at > 0; at -= 3)
+            texte.insert(at, QLatin1Char(' '));
+    if (Decimales > 0)
+        texte += QLatin1Char(',') + chiffres.right(Decimales);
+    return negatif ? QLatin1Char('-') + texte : texte;
 }

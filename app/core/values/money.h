@@ -71,7 +71,8 @@ private:
 
 // A typed quantity, unit price or discount held exactly, as Chiffres x
 // 10^-Decimales. Texts in: what TMontant::Lire takes, with up to nine
-// decimals.
+// decimals and eighteen digits that count (zeros ending its decimals, or
+// before its first digit, do not).
 struct TDecimal {
     std::int64_t Chiffres = 0;
     int Decimales = 0;
@@ -87,16 +88,16 @@ std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &P
 // The same from the texts of a line; an empty, "0" or "0,00" discount is
 // none. Nothing when a text is no number.
 std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise);
-// A unit price taken to the other basis at Taux percent (before tax to
-// including tax when VersTtc, else back), with Decimales decimals: its VAT
-// is that of a sum at the rate (TvaSurHt, TvaDansTtc) in those decimals,
-// added or taken off. Nothing when it does not fit.
+// A unit price taken to the other basis at Taux percent, with Decimales
+// decimals: including tax when VersTtc, plus the VAT of a sum at the rate
+// (TvaSurHt) in those decimals; else before tax as a line's amount is
+// (HorsTaxe), over the rate, half away from zero in those decimals. Nothing
+// when it does not fit.
 std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux, bool VersTtc, int Decimales);
 
 // A number's text shown again with that many decimals (at most nine), rounded
-// half away from zero on its own decimal digits, so that "2,675" shows
-// "2,68" wherever it is shown; thousands are grouped by a space unless
-// Groupe is false. A text that is a number in another form (an exponent,
-// more digits than TDecimal holds) goes through a double. Nothing when the
-// text is no number.
+// half away from zero on its own decimal digits, however many it has (an
+// exponent too), so that "2,675" and "2,6750000000" show "2,68" wherever
+// they are shown; thousands are grouped by a space unless Groupe is false.
+// Nothing when the text is no number, or beyond a double's range.
 std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe = true);

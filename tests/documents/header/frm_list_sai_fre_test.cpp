@@ -212,6 +212,13 @@ TEST_F(HeaderStepTest, DueDateFromATermDayPaddingAndTheAmountEdit)
         EXPECT_EQ(f.EdtMontantFreFr->Text(), u"12,5"_s);
         f.CtrlEtFormatDec(f.EdtMontantFreFr);
         EXPECT_EQ(f.EdtMontantFreFr->Text(), u"12,50"_s);
+        // The cent of the digits typed, however many: never a double's.
+        for (const QString &t : {u"2,675"_s, u"2,6750000000"_s}) {
+            f.EdtMontantFreFr->selectAll();
+            ui::TypeText(f.EdtMontantFreFr, t);
+            f.CtrlEtFormatDec(f.EdtMontantFreFr);
+            EXPECT_EQ(f.EdtMontantFreFr->Text(), u"2,68"_s) << t.toStdString();
+        }
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }

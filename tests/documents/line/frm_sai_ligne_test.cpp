@@ -182,6 +182,9 @@ TEST_F(LineDialogTest, LargeAmountsAreShownAndWrittenWhole)
          u"-9 999 999 999 900,00"_s},
         {true, 4, u"1"_s, u"999999999999"_s, u"1,00"_s, u"999 999 999 999,0000"_s, u"999 999 999 999,00"_s,
          u"833 333 333 332,50"_s},
+        // Trailing zeros typed change nothing: 1,005 is shown 1,01.
+        {false, 2, u"10000000,000"_s, u"1,0050000000"_s, u"10 000 000,00"_s, u"1,01"_s, u"10 100 000,00"_s,
+         u"10 100 000,00"_s},
     };
     const auto taper = [](ui::Edit *e, const QString &Texte) {
         e->setFocus();

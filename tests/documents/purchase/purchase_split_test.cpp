@@ -157,6 +157,24 @@ TEST_F(PurchaseSplitTest, TheQuickSplitAndTheDetailedSplitExcludeEachOther)
                                     u"saisie rapide ou la saisie détaillée à zéro..."_s));
 }
 
+// The quick split typed with trailing zeros: each amount is its short
+// text's, to the cent half away from zero, and the split adds up.
+TEST_F(PurchaseSplitTest, AQuickSplitOfManyDecimalsIsItsShortText)
+{
+    Ouvrir(u"8,01"_s, [&](TListFact &f) {
+        for (const auto &[e, t] : {std::pair{f.EdtAchRapHt, u"6,9350000000"_s}, {f.EdtAchRapTva, u"1,0650000000"_s}}) {
+            e->setFocus();
+            e->SetText(t);
+            ui::RunHandler(e->OnExit);
+        }
+        EXPECT_EQ(f.EdtAchRapHt->Text(), u"6,94"_s);
+        EXPECT_EQ(f.EdtAchRapTva->Text(), u"1,07"_s);
+        EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalHt, 22), u"6,94"_s);
+        EXPECT_EQ(f.EdtAchRestRep->Text(), u"0,00"_s);
+        EXPECT_EQ(f.AccordPassageResteRepYN, u"Y"_s);
+    });
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the purchase
 // layout of the editor and the allocation dialog.
 TEST_F(PurchaseSplitTest, Pictures)

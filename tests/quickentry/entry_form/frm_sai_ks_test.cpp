@@ -177,6 +177,32 @@ TEST_F(QuickFormTest, LineComputationAndItsRemarks)
     });
 }
 
+// A quantity or price typed with trailing zeros is the number of its short
+// text: the line computes, half away from zero on the exact product.
+TEST_F(QuickFormTest, ACellOfManyDecimalsComputesAsItsShortText)
+{
+    const struct {
+        QString Qte, Pu, Total;
+    } cas[] = {
+        {u"1"_s, u"2,6750000000"_s, u"2,68"_s},
+        {u"3,0000000000"_s, u"0,1250"_s, u"0,38"_s},
+        {u"-1,065000000"_s, u"1"_s, u"-1,07"_s},
+        {u"1"_s, u"10000000,005"_s, u"10 000 000,01"_s},
+    };
+    Ouvrir([&](TFrmSaiKs &f) {
+        int r = 0;
+        for (const auto &c : cas) {
+            SCOPED_TRACE(r);
+            Ligne(f, r, u"Pain"_s, c.Qte, c.Pu);
+            EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, r), c.Total);
+            EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, r), u"P"_s);
+            EXPECT_EQ(f.cxGrid1->Cell(ColControleS, r), QString());
+            ++r;
+        }
+    });
+    EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+}
+
 TEST_F(QuickFormTest, ThirteenthKeypadDigitPlacesTheScannedProduct)
 {
     Produit(4, u"Baguette"_s, u"2001234567893"_s);

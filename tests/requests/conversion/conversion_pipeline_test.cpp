@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fixture.h"
+#include "app/core/values/money.h"
 #include "requests/conversion/conversion_pipeline.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -226,6 +227,41 @@ TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
     // The invoice made from a delivery note cannot become one again.
     EXPECT_EQ(Values(u"SELECT TbDoc_TransfFrToBl_YN FROM TbFre"_s), QStringList{u"Y"_s});
     EXPECT_EQ(Values(u"SELECT TbTES_IdTypeDoc FROM TbTES WHERE TbTES_NmIdPrdt = 13"_s), QStringList{u"1"_s});
+}
+
+// A quote priced including tax converted under the next series: its lines'
+// unit prices before tax follow the line dialog's rule for an amount before
+// tax, so that the unit price of a line of one unit is its total (not 0,37
+// under 0,38, the price less the VAT of the rate).
+TEST_F(ConversionPipelineTest, ALineOfOneUnitIncludingTaxCostsItsTotalBeforeTax)
+{
+    ChangementTvaPrevu(u"TbTva001"_s, u"TbTva002"_s, QDate(2026, 3, 1));
+    EcritRegistreDoss(u"Doss_ArrondisVirgulePU"_s, u"2"_s);
+    Entete(u"TbDev"_s, 42);
+    Exec(u"UPDATE TbDev SET TbDoc_NomTbTva = 'TbTva001', TbDoc_BaseTvaHt_Ttc = 'TTC'"_s);
+    // Code 1: 19,6 % before the change, 20 % after; the stale figures
+    // before tax are the old series'.
+    const struct {
+        const char *Ttc, *Ht, *PuHt;
+    } lignes[] = {{"0.45", "0,38", "0,38"}, {"1000000.05", "833 333,38", "833 333,38"}, {"-0.45", "-0,38", "-0,38"}};
+    int id = 0;
+    for (const auto &l : lignes) {
+        const QString n = QString::number(++id);
+        Exec(u"INSERT INTO TbLgDev (TbLg_NmIdLgDoc, TbLg_NmIdDoc, TbLg_Position_TypLgn, TbLg_Position_Serie, "
+             u"TbLg_Designation, TbLg_Qte, TbLg_PU_HT, TbLg_PU_TTC, TbLg_Total_HT, TbLg_Total_TTC, TbLg_Code_Tva, "
+             u"TbLg_Tva_NmTb, TbLg_Annee) VALUES ("_s +
+             n + u", 42, 'P', "_s + n + u", 'Pain', 1, 99.99, "_s + QLatin1String(l.Ttc) + u", 99.99, "_s +
+             QLatin1String(l.Ttc) + u", 1, 'TbTva001', 2026)"_s);
+    }
+    ASSERT_TRUE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture)) << Shown().join(u"; "_s).toStdString();
+    const QString ou = u" FROM TbLgFr ORDER BY TbLg_NmIdLgDoc"_s;
+    const QStringList ht = Values(u"SELECT TbLg_Total_HT"_s + ou), puHt = Values(u"SELECT TbLg_PU_HT"_s + ou);
+    ASSERT_EQ(ht.size(), 3);
+    ASSERT_EQ(puHt.size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        EXPECT_EQ(TMontant::LireValeur(ht[i])->Affiche(), QString::fromUtf8(lignes[i].Ht)) << i;
+        EXPECT_EQ(TMontant::LireValeur(puHt[i])->Affiche(), QString::fromUtf8(lignes[i].PuHt)) << i;
+    }
 }
 
 } // namespace

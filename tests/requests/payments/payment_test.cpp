@@ -389,6 +389,48 @@ TEST_F(PaymentTest, OkTakesTheAmountTheFieldShows)
     SansProbleme();
 }
 
+// An amount typed with trailing zeros, or many decimals, is the same number
+// as its short text: shown, compared and paid alike, to the cent on its own
+// digits.
+TEST_F(PaymentTest, AnAmountOfManyDecimalsPaysAsItsShortText)
+{
+    const struct {
+        const char *Total;
+        QString Tape, Montre, Etat, Message;
+    } cas[] = {
+        {"100", u"6,935"_s, u"6,94"_s, u"N|Y|6,94|93,06|1|02/03/2026"_s,
+         u"Paiement enregistré. Cette facture est partiellement payée.\r"_s},
+        {"100", u"6,9350000000"_s, u"6,94"_s, u"N|Y|6,94|93,06|1|02/03/2026"_s,
+         u"Paiement enregistré. Cette facture est partiellement payée.\r"_s},
+        {"1.07", u"1,065000000000"_s, u"1,07"_s, u"Y|N|1,07|0|1|02/03/2026"_s,
+         u"Paiement enregistré. Cette facture est payée.\r"_s},
+        {"1.07", u"1,06499999999"_s, u"1,06"_s, u"N|Y|1,06|0,01|1|02/03/2026"_s,
+         u"Paiement enregistré. Cette facture est partiellement payée.\r"_s},
+        {"2.67", u"2,6750000000"_s, u"2,68"_s, u"N|N|<NULL>|2,67|<NULL>|<NULL>"_s,
+         u"Le montant indiqué doit être inférieur au montant restant à payer.\r"_s},
+        {"2.67", u"2,6749999999999"_s, u"2,67"_s, u"Y|N|2,67|0|1|02/03/2026"_s,
+         u"Paiement enregistré. Cette facture est payée.\r"_s},
+    };
+    int id = 40;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Tape.toStdString());
+        Facture(++id, c.Total);
+        const qsizetype avant = Textes().size();
+        QString montre;
+        Payer(id, u"CHQ"_s, [&](TFrmModifDocX &f) {
+            ui::TypeText(f.EdtInfoPmt, c.Tape);
+            EXPECT_TRUE(ui::RunHandler([&] { f.EdtInfoPmtExit(); }));
+            montre = f.EdtInfoPmt->Text();
+            f.BtnPmtOk->click();
+            f.Close();
+        });
+        EXPECT_EQ(montre, c.Montre);
+        EXPECT_EQ(Textes().mid(avant), QStringList{c.Message});
+        EXPECT_EQ(Etat(id), c.Etat);
+    }
+    SansProbleme();
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the dialog on its
 // payment page and on its cancellation page.
 TEST_F(PaymentTest, Pictures)

@@ -89,9 +89,49 @@ TEST(Money, ATypedNumberShownAgainRoundsOnItsDecimalDigits)
         {u"abc"_s, 2, true, std::nullopt},
         {QString(), 2, true, std::nullopt},
         {u"1,2,3"_s, 2, true, std::nullopt},
+        // However many digits it has, a text rounds as its short form.
+        {u"6,9350000000"_s, 2, true, u"6,94"_s},
+        {u"1,065000000000"_s, 2, false, u"1,07"_s},
+        {u"2,6750000000"_s, 2, true, u"2,68"_s},
+        {u"-2,67500000000000000000"_s, 2, true, u"-2,68"_s},
+        {u"2,6749999999999999999"_s, 2, true, u"2,67"_s},
+        {u"0,12345678950"_s, 9, true, u"0,123456790"_s},
+        {u"0000000000000000000001,005"_s, 2, true, u"1,01"_s},
+        {u"10000000,0050000000"_s, 2, true, u"10 000 000,01"_s},
+        {u"-10 000 000,004999999"_s, 2, true, u"-10 000 000,00"_s},
+        {u"1000000000,125000000000"_s, 2, false, u"1000000000,13"_s},
+        {u"-1 000 000 000,125"_s, 2, true, u"-1 000 000 000,13"_s},
+        {u"12345678901234567890,5"_s, 0, true, u"12 345 678 901 234 567 891"_s},
+        {u"99999999999999999,995"_s, 2, false, u"100000000000000000,00"_s},
+        // An exponent moves the mark on the same digits.
+        {u"2675E-3"_s, 2, true, u"2,68"_s},
+        {u"-0,1065e1"_s, 2, true, u"-1,07"_s},
+        {u"1e-400"_s, 2, true, u"0,00"_s},
+        {u"1e400"_s, 2, true, std::nullopt},
+        {u"1e99999999999"_s, 2, true, std::nullopt},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ArrondiTexte(c.Texte, c.Decimales, c.Groupe), c.Montre) << c.Texte.toStdString();
+}
+
+// The exact number of a line's figures: zeros that do not count may be as
+// many as typed; digits that count, up to what an amount computes with.
+TEST(Money, AnExactDecimalTakesZerosThatDoNotCount)
+{
+    const struct {
+        QString Texte;
+        std::optional<QString> Sql;
+    } cas[] = {
+        {u"2,6750000000"_s, u"2.675"_s},      {u"-1,065000000000"_s, u"-1.065"_s},
+        {u"12,50"_s, u"12.5"_s},              {u"0000000000000000000007"_s, u"7"_s},
+        {u"1 000 000 000,1250"_s, u"1000000000.125"_s},
+        {u"1,5E3"_s, std::nullopt},           {u"0,1234567891"_s, std::nullopt},
+        {u"1234567890123456789"_s, std::nullopt}, {u"dix"_s, std::nullopt},
+    };
+    for (const auto &c : cas) {
+        const auto d = TDecimal::Lire(c.Texte);
+        EXPECT_EQ(d ? std::optional<QString>(d->Sql()) : std::nullopt, c.Sql) << c.Texte.toStdString();
+    }
 }
 
 // A tie goes away from zero under the rule of a line's amounts and to the
@@ -159,6 +199,9 @@ TEST(Money, EachAmountRoundsByItsOwnRule)
         {u"12,00", 2000, false, 2, u"10.00"}, {u"1", 550, false, 4, u"0.9479"},
         {u"-0,05", 1000, true, 2, u"-0.05"},  {u"0,125", 0, true, 2, u"0.13"},
         {u"3", 550, true, 2, u"3.16"},        {u"0,15", 2000, false, 2, u"0.13"},
+        // Before tax as a line's amount, not less the VAT of the rate.
+        {u"0,45", 2000, false, 2, u"0.38"},   {u"1000000,05", 2000, false, 2, u"833333.38"},
+        {u"-0,45", 2000, false, 2, u"-0.38"},
     };
     for (const auto &p : prix) {
         const auto r = PrixAutreBase(*TDecimal::Lire(QString::fromUtf16(p.Prix)), TMontant::Centimes(p.Taux), p.VersTtc,
