@@ -133,7 +133,9 @@ std::optional<TMontant> TMontant::DepuisDouble(double Valeur)
         return std::nullopt;
     // A stored 0.285 is 0.28499999...: rounding the scaled value to a few
     // more digits first gives back the cents that were written.
-    return TMontant(static_cast<std::int64_t>(ArrondiCommercial(std::llround(Valeur * 100.0 * 1e4), 10000)));
+    // The scaled value of the largest amounts is past a 64-bit integer.
+    const auto echelle = static_cast<__int128>(std::round(Valeur * 100.0 * 1e4));
+    return TMontant(static_cast<std::int64_t>(ArrondiCommercial(echelle, 10000)));
 }
 
 QString TMontant::Sql() const

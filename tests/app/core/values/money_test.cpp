@@ -54,6 +54,9 @@ TEST(Money, AddsWithoutDriftAndRoundsHalfAwayFromZero)
     EXPECT_EQ(TMontant::DepuisDouble(0.285)->EnCentimes(), 29);
     EXPECT_EQ(TMontant::DepuisDouble(-0.285)->EnCentimes(), -29);
     EXPECT_FALSE(TMontant::DepuisDouble(std::numeric_limits<double>::infinity()));
+    // The largest stored totals, far past 64 bits once scaled for the rounding.
+    EXPECT_EQ(TMontant::DepuisDouble(-9999999999999.99)->EnCentimes(), -999999999999999);
+    EXPECT_EQ(TMontant::DepuisDouble(-9.0e13)->EnCentimes(), -9000000000000000);
     // Margins of a search: 1 % of 1234,56 is 12,35 (12,3456 rounded).
     const TMontant un = *TMontant::Lire(u"1"_s);
     EXPECT_EQ(TMontant::Lire(u"1234,56"_s)->Pourcentage(un).EnCentimes(), 1235);
