@@ -38,9 +38,9 @@ struct TPresentationDemande {
 
     TNomsDoc Noms;
     QString IdTbDocs, IdTbLngDocs;
-    // The fixed filter: IdChpCond = 'IdChpValeur', the value's own quotes
-    // completing further conditions; the second pair joined by OperAndOr.
-    QString IdChpCond, IdChpValeur, IdChpCondB2, IdChpValeurB2, OperAndOr;
+    // The fixed filter, a whole SQL condition that every search of the
+    // request adds; empty for none.
+    QString Condition;
 
     // Empty when the code is outside 0 to 27: the designed captions stay.
     QString Caption, Entete;

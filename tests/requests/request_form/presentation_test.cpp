@@ -39,22 +39,21 @@ TEST(RequestPresentation, TablesAndFilterFollowTheRequestOrTheKind)
 {
     const struct {
         int dde, doc;
-        const char *docs, *lignes, *cond, *valeur;
+        const char *docs, *lignes, *condition;
     } cases[] = {
-        {2, 5, "TbBdc", "TbLgBdC", "", ""},
-        {3, 9, "TbAchat", "TbLgAchat", "TbDoc_NmIdDoss", "7"},
-        {19, 1, "TbFre", "TbLgFr", "", ""},
-        {26, 8, "TbReappro", "TbLgReappro", "", ""},
-        {2, 2, "", "", "", ""},
-        {0, 3, "TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N' OR TbDoc_PmtPartiel_YN = 'Y"},
+        {2, 5, "TbBdc", "TbLgBdC", ""},
+        {3, 9, "TbAchat", "TbLgAchat", "TbDoc_NmIdDoss = '7'"},
+        {19, 1, "TbFre", "TbLgFr", ""},
+        {26, 8, "TbReappro", "TbLgReappro", ""},
+        {2, 2, "", "", ""},
+        {0, 3, "TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dde * 100 + c.doc);
         const TPresentationDemande p = PresentationDemande(c.dde, c.doc, 1, {}, 0, u"7"_s);
         EXPECT_EQ(p.IdTbDocs, QString::fromUtf8(c.docs));
         EXPECT_EQ(p.IdTbLngDocs, QString::fromUtf8(c.lignes));
-        EXPECT_EQ(p.IdChpCond, QString::fromUtf8(c.cond));
-        EXPECT_EQ(p.IdChpValeur, QString::fromUtf8(c.valeur));
+        EXPECT_EQ(p.Condition, QString::fromUtf8(c.condition));
     }
 }
 
