@@ -65,7 +65,8 @@ double Days(const QDate &Date) { return double(Date.toJulianDay() - QDate(1899, 
 
 std::string Statement()
 {
-    const TPresentationDemande p = PresentationDemande(0, 1, 1, QStringLiteral("CHQ"), 0, QStringLiteral("1"));
+    const TPresentationDemande p = PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients,
+                                                       QStringLiteral("CHQ"), 0, QStringLiteral("1"));
     TCriteresRecherche c;
     c.Onglet = ongNomDates;
     c.LblIdClt = QStringLiteral("%");

@@ -60,7 +60,7 @@ public:
     int securmail = 0;
 
     // The job: print kind, layout style, tables of the kind, the entries.
-    int Id_Doc = 0;
+    TSorteDoc Id_Doc = sortes::Aucune;
     int Id_Decl = 0;
     QString IdPTableDoc, IdPTableLigne, IdPTableTiers;
     int DdeDcVrt = 0, DdeDcVrtEntt = 0;
@@ -155,15 +155,15 @@ public:
     // Renders the job unseen and opens it in the PDF viewer.
     void FormShowUnvisible();
     void Rendre();
-    void ImpressionTestB(int IdDoc, int IdDecl);
+    void ImpressionTestB(TSorteDoc IdDoc, int IdDecl);
     void RecupInfImpress(int DocDecl);
     void RecupIntitule();
 
     // Data (values for the layout elements).
     void RecupDonneesFixe();
-    void RecupDonnees(int RefDoc, int IdDoc);
-    void RecupDonneesDuplTiers(int RefDoc, int IdDoc);
-    void RecupDonneesDuplDoss(int IdDoc);
+    void RecupDonnees(int RefDoc, TSorteDoc IdDoc);
+    void RecupDonneesDuplTiers(int RefDoc, TSorteDoc IdDoc);
+    void RecupDonneesDuplDoss(TSorteDoc IdDoc);
     QString RecupTxtCiviliteTbCivil(const QString &Value);
     int RecupNbArrondisPU();
     bool RecupAffNumTvaIntraTiers();

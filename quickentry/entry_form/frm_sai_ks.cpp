@@ -439,7 +439,7 @@ void TFrmSaiKs::AppliquerRequete(const TFormRequest &Requete)
     namespace rq = entete;
     IdTypeDocTrait = Requete.value(rq::IdTypeDocTrait, u"1"_s).toInt();
     EdtTypeAction->SetCaption(Requete.value(rq::EdtTypeAction, u"C"_s));
-    IdTypeTiers = Requete.value(rq::IdTypeTiers, u"1"_s).toInt();
+    IdTypeTiers = static_cast<TTypeTiers>(Requete.value(rq::IdTypeTiers, u"1"_s).toInt());
 }
 
 void TFrmSaiKs::FormShow()

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/core/openers/pick_targets.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -42,7 +43,7 @@ public:
     // Request fields.
     int IdTypeDocTrait = 1;
     ui::Label *EdtTypeAction; // hidden: "C"
-    int IdTypeTiers = 1;
+    TTypeTiers IdTypeTiers = sortes_tiers::Clients;
 
     // Header.
     ui::Label *LblTxtIntituleDocGbBas, *IdRefCrDoc, *LblRefExterne, *LblNomDocX;

@@ -57,9 +57,12 @@ std::pair<QString, QString> TablesDuType(int TypeDoc)
 struct Filtre {
     const char *Docs, *Lignes, *Condition;
 };
+// Not paid, in part or at all; not paid, nothing paid and nothing awaited.
+constexpr const char *kAPayer = "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'";
+constexpr const char *kRienPaye = "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'";
 const Filtre kFiltres[28] = {
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'"},
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'"},
+    {"TbFre", "TbLgFr", kAPayer},
+    {"TbFre", "TbLgFr", kAPayer},
     {"*", "*", ""},
     {"*", "*", "@"},
     {"*", "*", "TbDoc_Validee = 'N'"},
@@ -71,19 +74,16 @@ const Filtre kFiltres[28] = {
     {"*", "*", "TbDoc_Validee = 'N'"},
     {"TbFre", "TbLgFr", "(TbDoc_PmtTotal_YN = 'Y' OR TbDoc_PmtPartiel_YN = 'Y') AND TbDoc_PmtAttente_YN = 'N'"},
     {"*", "*", "TbDoc_Validee = 'Y'"},
-    {"TbAchat", "TbLgAchat",
-     "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'"},
+    {"TbAchat", "TbLgAchat", kRienPaye},
     {"TbAchat", "TbLgAchat",
      "((TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtAttente_YN = 'Y') OR (TbDoc_PmtTotal_YN = 'N' and "
      "TbDoc_PmtAttente_YN = 'N'))"},
-    {"TbAchat", "TbLgAchat",
-     "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'"},
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'"},
+    {"TbAchat", "TbLgAchat", kRienPaye},
+    {"TbFre", "TbLgFr", kRienPaye},
     {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N'"},
     {"TbAchat", "TbLgAchat", ""},
     {"*", "*", ""},
-    {"TbAchat", "TbLgAchat",
-     "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'"},
+    {"TbAchat", "TbLgAchat", kRienPaye},
     {"TbAchat", "TbLgAchat", "(TbDoc_PmtTotal_YN = 'Y'OR TbDoc_PmtAttente_YN = 'Y')"},
     {"TbAchat", "TbLgAchat", "@"},
     {"TbFre", "TbLgFr", "@"},
@@ -316,7 +316,7 @@ void Controles(TPresentationDemande &p, int d)
 
 } // namespace
 
-TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbTiers,
+TPresentationDemande PresentationDemande(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers,
                                          const QString &TypeSousDde, int Nommage, const QString &IdDossier)
 {
     TPresentationDemande p;

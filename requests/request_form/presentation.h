@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "requests/request_form/document_nouns.h"
 
 // Which search tabs the request offers.
@@ -60,5 +62,5 @@ struct TPresentationDemande {
 
 // Nommage is the company's invoice wording, IdDossier the decimal id of the
 // open company file.
-TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbTiers,
+TPresentationDemande PresentationDemande(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers,
                                          const QString &TypeSousDde, int Nommage, const QString &IdDossier);

@@ -76,8 +76,10 @@ TEST_F(FreeCaptionsTest, TheCardsButtonsRenameTheirKindsCaptionOnly)
             Script(f);
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                      TFormRequest::Remise(TOuvertureListeTiers{Type, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
+        TFormOpeners::Instance().Open(
+            principal, u"TFrmChxLw"_s,
+            TFormRequest::Remise(TOuvertureListeTiers{
+                static_cast<TTypeTiers>(Type), TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
     };
     ouvrir(2, [](TFrmChxLw &) {});
     EXPECT_EQ(LectRegistreDoss(u"PubliEdt1Frn"_s), u"Valeur libre 1 - publipostage..."_s);

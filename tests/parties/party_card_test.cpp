@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<T> Form(int kind = 1)
     {
         auto f = ui::Form::Create<T>(principal);
-        f->IdTypeTiersTrait = kind;
+        f->IdTypeTiersTrait = static_cast<TTypeTiers>(kind);
         f->TypeOuvertureTiers = u"N"_s;
         f->PresentationCreaTiersFrm();
         f->ChargtLwClts({});

@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<T> Form(int kind = 1)
     {
         auto f = ui::Form::Create<T>(principal);
-        f->IdTypeTiersTrait = kind;
+        f->IdTypeTiersTrait = static_cast<TTypeTiers>(kind);
         f->PresentationCreaTiersFrm();
         return f;
     }
@@ -82,7 +82,7 @@ protected:
     static TFormRequest Request(bool fiche, TModeTiers mode, int kind = 1,
                                 TSaisieListe saisie = TSaisieListe::Inchangee)
     {
-        return TFormRequest::Remise(TOuvertureListeTiers{kind, mode, fiche, saisie, {}, {}});
+        return TFormRequest::Remise(TOuvertureListeTiers{static_cast<TTypeTiers>(kind), mode, fiche, saisie, {}, {}});
     }
 };
 
@@ -390,7 +390,7 @@ TEST_F(PartyFormTest, AnOpeningFromAnotherFolderCarriesTheSearchOrTheNewName)
         f.Close();
     });
     TFormRequest r;
-    r.Remettre(OuvertureTiersDocument(1, false, u"crém"_s, u"ignoré"_s));
+    r.Remettre(OuvertureTiersDocument(sortes_tiers::Clients, false, u"crém"_s, u"ignoré"_s));
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
 
     host.OnForm<TFrmChxLwBis>([](TFrmChxLwBis &f) {
@@ -401,7 +401,7 @@ TEST_F(PartyFormTest, AnOpeningFromAnotherFolderCarriesTheSearchOrTheNewName)
         EXPECT_EQ(f.IdTypeTiersTrait, 2);
         f.Close();
     });
-    r.Remettre(OuvertureTiersDocument(2, true, u"ignoré"_s, u"Fromagerie Roux"_s));
+    r.Remettre(OuvertureTiersDocument(sortes_tiers::Fournisseurs, true, u"ignoré"_s, u"Fromagerie Roux"_s));
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }

@@ -14,7 +14,8 @@ const QString kOrdre = u" ORDER BY TbDoc_NomIdentifiant, TbDoc_DateIsoFmt DESC"_
 
 TEST(RequestSearchSql, TabsBuildTheirStatementWithTheRequestCondition)
 {
-    const TPresentationDemande p = PresentationDemande(0, 1, 1, u"CHQ"_s, 0, u"1"_s);
+    const TPresentationDemande p =
+        PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients, u"CHQ"_s, 0, u"1"_s);
     const QString cond = u"(TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y')"_s;
     TCriteresRecherche c;
     EXPECT_EQ(RecuperationSqlStr(0, p, c), u"SELECT TOP 21,1"_s + kCols + u" FROM TbFre WHERE "_s + cond + kOrdre);
@@ -64,11 +65,19 @@ TEST(RequestSearchSql, ConditionsOfTheNameAndDatesRequests)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.dde);
-        const QString sql = RecuperationSqlStr(k.dde, PresentationDemande(k.dde, k.doc, 1, {}, 0, u"1"_s), c);
+        const QString sql =
+            RecuperationSqlStr(k.dde,
+                               PresentationDemande(static_cast<TTypeDemande>(k.dde), static_cast<TSorteDoc>(k.doc),
+                                                   sortes_tiers::Clients, {}, 0, u"1"_s),
+                               c);
         EXPECT_TRUE(sql.contains(u"LIKE '%' AND "_s + QString::fromUtf8(k.cond) + u" AND TbDoc_Date_EchIso BETWEEN"_s))
             << sql.toStdString();
     }
-    EXPECT_FALSE(RecuperationSqlStr(22, PresentationDemande(22, 9, 2, {}, 0, u"1"_s), c).contains(u"NmIdDoss"_s));
+    EXPECT_FALSE(RecuperationSqlStr(22,
+                                    PresentationDemande(demandes::ReleveFrn, sortes::FactureAchat,
+                                                        sortes_tiers::Fournisseurs, {}, 0, u"1"_s),
+                                    c)
+                     .contains(u"NmIdDoss"_s));
 }
 
 TEST(RequestSearchSql, AmountBoundsAreExactAndAscending)
@@ -109,7 +118,8 @@ TEST_F(RequestSearchOnEngine, EveryRequestRunsOnEveryTabItShows)
     for (int dde = 0; dde <= 27; ++dde) {
         // Requests on the kind read the invoices; the others name their table.
         const int doc = dde == 26 ? 8 : 1;
-        const TPresentationDemande p = PresentationDemande(dde, doc, doc == 1 ? 1 : 2, {}, 0, u"1"_s);
+        const TPresentationDemande p = PresentationDemande(static_cast<TTypeDemande>(dde), static_cast<TSorteDoc>(doc),
+                                                           static_cast<TTypeTiers>(doc == 1 ? 1 : 2), {}, 0, u"1"_s);
         std::vector<int> onglets;
         if (p.Onglets == TOngletsDemande::NomDates)
             onglets = {ongNomDates};
@@ -156,8 +166,11 @@ TEST_F(RequestSearchOnEngine, RowsShowTheNumberTheAmountsAndTheReminderLevel)
     c.DateEcheanceBis = true;
     c.DateDuIsoBis = u"2026-01-01"_s;
     c.DateAuIsoBis = u"2026-12-31"_s;
-    const auto lignes = LireResultatDemande(*principal.qQuery,
-                                            RecuperationSqlStr(1, PresentationDemande(1, 1, 1, {}, 0, u"1"_s), c), 1);
+    const auto lignes = LireResultatDemande(
+        *principal.qQuery,
+        RecuperationSqlStr(
+            1, PresentationDemande(demandes::Relances, sortes::Facture, sortes_tiers::Clients, {}, 0, u"1"_s), c),
+        1);
     ASSERT_EQ(lignes.size(), 1u);
     EXPECT_EQ(lignes[0][1], u"000042"_s);
     EXPECT_EQ(lignes[0][5], u"1 234,50"_s);
