@@ -89,7 +89,7 @@ protected:
 TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
 {
     for (int kind : {1, 2}) {
-        const QString table = tiers::TableTiers(kind);
+        const QString table = tiers::TableTiers(static_cast<TTypeTiers>(kind));
         TKLDQuery &q = *principal.qQuery4;
         q.Close();
         q.SetSQLText(("SELECT * FROM " + table).toStdString());
@@ -100,7 +100,7 @@ TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
             const TField &f = q.Fields(i);
             EXPECT_EQ(f.FieldName(), c.Nom) << i;
             using T = tiers::TypeColonne;
-            const T t = tiers::TypeDans(c, kind);
+            const T t = tiers::TypeDans(c, static_cast<TTypeTiers>(kind));
             const bool ok = (t == T::Integer && f.DataType() == ftInteger) ||
                             (t == T::Float && f.DataType() == ftFloat) ||
                             (t == T::Date && f.DataType() == ftDate) ||
@@ -112,8 +112,8 @@ TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
     }
     EXPECT_STREQ(tiers::kColonnes[47].Nom, "TbDCF_Visible");
     EXPECT_STREQ(tiers::kColonnes[111].Nom, "TbDCF_LibDiversB");
-    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], 1), tiers::TypeColonne::Integer);
-    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], 2), tiers::TypeColonne::Float);
+    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], sortes_tiers::Clients), tiers::TypeColonne::Integer);
+    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], sortes_tiers::Fournisseurs), tiers::TypeColonne::Float);
     EXPECT_EQ(Values(u"SELECT TbDCF_PictoNom || '|' || TbDCF_PictoExtension || '|' || TbDCF_PictoZoomVal || '|' || "
                      "TbDCF_EvalPicto || '|' || TbDCF_EvalFlags FROM TbCLT WHERE TbDCF_NmIdCltFr = 1"_s)
                   .join(u'\n')
