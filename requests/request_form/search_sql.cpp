@@ -56,7 +56,7 @@ bool ConditionEcrite(int d, int Onglet, bool NonEnregistre)
 
 } // namespace
 
-QString RecuperationSqlStr(int d, const TPresentationDemande &P, const TCriteresRecherche &C)
+QString RecuperationSqlStr(TTypeDemande d, const TPresentationDemande &P, const TCriteresRecherche &C)
 {
     const QString cols = Colonnes(d);
     const QString table = P.IdTbDocs;
