@@ -65,13 +65,14 @@ double Days(const QDate &Date) { return double(Date.toJulianDay() - QDate(1899, 
 
 std::string Statement()
 {
-    const TPresentationDemande p = PresentationDemande(0, 1, 1, QStringLiteral("CHQ"), 0, QStringLiteral("1"));
+    const TPresentationDemande p = PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients,
+                                                       QStringLiteral("CHQ"), 0, QStringLiteral("1"));
     TCriteresRecherche c;
     c.Onglet = ongNomDates;
     c.LblIdClt = QStringLiteral("%");
     c.DateDuIsoBis = QStringLiteral("2026-01-01");
     c.DateAuIsoBis = QStringLiteral("2026-12-31");
-    return RecuperationSqlStr(0, p, c).toStdString();
+    return RecuperationSqlStr(demandes::Paiement, p, c).toStdString();
 }
 
 class Engine : public side_by_side::EngineFile {
@@ -103,7 +104,7 @@ public:
     std::int64_t Rows(const std::string &)
     {
         return static_cast<std::int64_t>(
-            LireResultatDemande(Query(), QString::fromStdString(Statement()), 0).size());
+            LireResultatDemande(Query(), QString::fromStdString(Statement()), demandes::Paiement).size());
     }
 };
 
@@ -152,7 +153,7 @@ public:
         const SqliteRow row(statement);
         const int columns = sqlite3_column_count(statement);
         while (sqlite3_step(statement) == SQLITE_ROW)
-            lignes.push_back(CellulesDemande(row, columns, 0));
+            lignes.push_back(CellulesDemande(row, columns, demandes::Paiement));
         sqlite3_finalize(statement);
         return static_cast<std::int64_t>(lignes.size());
     }

@@ -9,8 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-TDocumentKind Numbered(int kind, const QString &code, const QString &header, const QString &lines,
-                       const QString &party, int partyKind, const QString &plain, QStringList titles)
+TDocumentKind Numbered(TSorteDoc kind, const QString &code, const QString &header, const QString &lines,
+                       const QString &party, TTypeTiers partyKind, const QString &plain, QStringList titles)
 {
     const QString d = QString::number(kind);
     return {kind,
@@ -33,26 +33,30 @@ TDocumentKind Numbered(int kind, const QString &code, const QString &header, con
 const std::vector<TDocumentKind> &Kinds()
 {
     static const std::vector<TDocumentKind> kinds = {
-        Numbered(1, u"FR"_s, u"TbFre"_s, u"TbLgFr"_s, u"TbCLT"_s, 1, u"Facture"_s,
+        Numbered(sortes::Facture, u"FR"_s, u"TbFre"_s, u"TbLgFr"_s, u"TbCLT"_s, sortes_tiers::Clients, u"Facture"_s,
                  {u"FACTURE"_s, u"Facture Pro-Forma"_s, u"Quittance de loyer"_s, u"QUITTANCE"_s,
                   u"Quittance de prime"_s, u"Appel de cotisation"_s, u"Relevé de cotisation"_s,
                   u"Avis de cotisation"_s, u"Note de Débit"_s, u"Note d'honoraires"_s,
                   u"Appel de fonds"_s, u"Loyer"_s, u"Collecte de fonds"_s, u"Note de Frais"_s,
                   u"Quittance"_s, u"Honoraires"_s}),
         // Credit notes live in the invoice tables.
-        Numbered(2, u"AV"_s, QString(), QString(), u"TbCLT"_s, 1, u"Avoir"_s,
+        Numbered(sortes::Avoir, u"AV"_s, QString(), QString(), u"TbCLT"_s, sortes_tiers::Clients, u"Avoir"_s,
                  {u"AVOIR"_s, u"Note de Crédit"_s}),
-        Numbered(3, u"DV"_s, u"TbDev"_s, u"TbLgDev"_s, u"TbCLT"_s, 1, u"Devis"_s,
+        Numbered(sortes::Devis, u"DV"_s, u"TbDev"_s, u"TbLgDev"_s, u"TbCLT"_s, sortes_tiers::Clients, u"Devis"_s,
                  {u"DEVIS"_s, u"TARIF"_s, u"Offre de prix"_s, u"Remise de prix"_s,
                   u"Proposition de prix"_s, u"Proposition - Tarifs"_s}),
-        Numbered(4, u"BL"_s, u"TbBdl"_s, u"TbLgBdl"_s, u"TbCLT"_s, 1, u"Bon de livraison"_s,
+        Numbered(sortes::BonLivraison, u"BL"_s, u"TbBdl"_s, u"TbLgBdl"_s, u"TbCLT"_s, sortes_tiers::Clients,
+                 u"Bon de livraison"_s,
                  {u"BON DE LIVRAISON"_s, u"Bordereau de Livraison"_s, u"Bordereau d’expédition"_s,
                   u"Avis d’expédition"_s, u"Avis de réalisation"_s, u"A.R.C."_s}),
-        Numbered(5, u"BC"_s, u"TbBdC"_s, u"TbLgBdC"_s, u"TbFR"_s, 2, u"Bon de commande"_s,
+        Numbered(sortes::BonCommande, u"BC"_s, u"TbBdC"_s, u"TbLgBdC"_s, u"TbFR"_s, sortes_tiers::Fournisseurs,
+                 u"Bon de commande"_s,
                  {u"BON DE COMMANDE"_s, u"COMMANDE"_s, u"DEMANDE DE PRIX"_s, u"DEMANDE DE TARIFS"_s,
                   u"Demande de devis"_s, u"Préparation de commande"_s}),
-        {8, u"BF"_s, u"TbReappro"_s, u"TbLgReappro"_s, u"TbFR"_s, 2, u"-1"_s, {}, {}, {}, {}, {}, {}, {}, {}},
-        {9, u"AC"_s, u"TbAchat"_s, u"TbLgAchat"_s, u"TbFR"_s, 2, u"-1"_s, {}, {}, {}, {}, {}, {}, {}, {}},
+        {sortes::Reappro, u"BF"_s, u"TbReappro"_s, u"TbLgReappro"_s, u"TbFR"_s, sortes_tiers::Fournisseurs, u"-1"_s,
+         {}, {}, {}, {}, {}, {}, {}, {}},
+        {sortes::FactureAchat, u"AC"_s, u"TbAchat"_s, u"TbLgAchat"_s, u"TbFR"_s, sortes_tiers::Fournisseurs, u"-1"_s,
+         {}, {}, {}, {}, {}, {}, {}, {}},
     };
     return kinds;
 }
@@ -148,7 +152,7 @@ std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers)
     const TDocumentKind *k = DocumentKind(Kind);
     if (!k)
         return std::nullopt;
-    if (k->PartyKind == 2)
+    if (k->PartyKind == sortes_tiers::Fournisseurs)
         return TLibellesTiers{u"fournisseur"_s,
                               Kind == sortes::BonCommande ? u"Choisir un fournisseur [liste]"_s
                                                           : u"Choisir un fournisseur"_s,

@@ -7,13 +7,16 @@
 #include <QStringList>
 #include <optional>
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
+
 struct TDocumentKind {
-    int Kind;
+    TSorteDoc Kind;
     QString Code;          // "FR", "DV", ...
     QString HeaderTable;   // TbFre ...; empty for credit notes
     QString LinesTable;
     QString PartyTable;    // TbCLT or TbFR
-    int PartyKind;         // 1 customers, 2 suppliers
+    TTypeTiers PartyKind;
     QString StartColumn;   // start-number column of TbDoss, "-1" when none
     // Registry value / TbDoss column of the prefix and the suffix of the
     // visible number, of the title choice and of the title index; empty for

@@ -40,7 +40,7 @@ bool EstNomValeurLibre(const QString &Nom)
     return false;
 }
 
-QString NomValeurLibre(int IdTypeTiers, ValeurLibre Valeur)
+QString NomValeurLibre(TTypeTiers IdTypeTiers, ValeurLibre Valeur)
 {
     const TValeur &v = kValeurs[static_cast<size_t>(Valeur)];
     if (IdTypeTiers == sortes_tiers::Clients)

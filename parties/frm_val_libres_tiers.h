@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "app/core/values/request_kind.h"
 #include "platform/ui/form.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ enum class ValeurLibre { DiversA, DiversB, PubliA, PubliB };
 
 // The registry value holding the caption for a party kind (1 customers,
 // 2 suppliers); empty for another kind.
-QString NomValeurLibre(int IdTypeTiers, ValeurLibre Valeur);
+QString NomValeurLibre(TTypeTiers IdTypeTiers, ValeurLibre Valeur);
 QString LibelleDefautValeurLibre(ValeurLibre Valeur);
 // True for the eight caption values, the only ones the dialog writes.
 bool EstNomValeurLibre(const QString &Nom);

@@ -33,7 +33,7 @@ const Ligne kLignes[] = {
 
 } // namespace
 
-LibellesTiers Libelles(int IdTypeTiers, int IdNommageTiers, bool CreationAccentuee)
+LibellesTiers Libelles(TTypeTiers IdTypeTiers, int IdNommageTiers, bool CreationAccentuee)
 {
     int i = IdTypeTiers == sortes_tiers::Fournisseurs ? 5 : IdNommageTiers;
     if (i < 0 || i > 5)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "app/core/values/request_kind.h"
+
 namespace tiers {
 
 struct LibellesTiers {
@@ -21,6 +23,6 @@ struct LibellesTiers {
 // A wording outside 0 to 4 gives the captions of wording 0. The creation
 // header of wording 1 depends on the variant: CreationAccentuee gives
 // "CRÉATION", the picker copy "CREATION".
-LibellesTiers Libelles(int IdTypeTiers, int IdNommageTiers, bool CreationAccentuee);
+LibellesTiers Libelles(TTypeTiers IdTypeTiers, int IdNommageTiers, bool CreationAccentuee);
 
 } // namespace tiers

@@ -95,7 +95,7 @@ const char *const kColonnesContact[] = {
 
 } // namespace
 
-QString SqlInsertContact(const QString &IdLgn, int IdTypeTiers, const QString &IdTiers, const QString &Civilite,
+QString SqlInsertContact(const QString &IdLgn, TTypeTiers IdTypeTiers, const QString &IdTiers, const QString &Civilite,
                          const Contact &C)
 {
     QStringList v;
@@ -111,7 +111,7 @@ QString SqlInsertContact(const QString &IdLgn, int IdTypeTiers, const QString &I
         v.join(u',') + u')');
 }
 
-QString SqlUpdateContact(int IdTypeTiers, const QString &IdTiers, const Contact &C, int IdLgn)
+QString SqlUpdateContact(TTypeTiers IdTypeTiers, const QString &IdTiers, const Contact &C, int IdLgn)
 {
     const QStringList v = ValeursContact(IdTypeTiers, IdTiers, u"1"_s, C);
     QString sql = u"UPDATE TbAdrCtct SET TbAdr_RefDoc_YN ="_s + QuotedStr(v[0].trimmed());

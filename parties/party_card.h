@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/core/values/number_text.h"
+#include "app/core/values/request_kind.h"
 
 namespace tiers {
 
@@ -38,8 +39,8 @@ QString SqlUpdateTiers(const QString &Table, int Id, bool AvecContact,
 struct Contact {
     QString Nom, Prenom, Fonction, Tel, Fax, Portable, Mail;
 };
-QString SqlInsertContact(const QString &IdLgn, int IdTypeTiers, const QString &IdTiers, const QString &Civilite,
+QString SqlInsertContact(const QString &IdLgn, TTypeTiers IdTypeTiers, const QString &IdTiers, const QString &Civilite,
                          const Contact &C);
-QString SqlUpdateContact(int IdTypeTiers, const QString &IdTiers, const Contact &C, int IdLgn);
+QString SqlUpdateContact(TTypeTiers IdTypeTiers, const QString &IdTiers, const Contact &C, int IdLgn);
 
 } // namespace tiers

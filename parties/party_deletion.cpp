@@ -29,7 +29,7 @@ void Executer(TPrincipal &Ppal, const QString &Table, const QString &Sql)
 }
 
 // The stored picture's file, when the row names one by the rule.
-QString FichierImage(TPrincipal &Ppal, int IdTypeTiers, const QString &Table, int Id)
+QString FichierImage(TPrincipal &Ppal, TTypeTiers IdTypeTiers, const QString &Table, int Id)
 {
     TKLDQuery &q = *Ppal.qQuery;
     q.Close();
@@ -50,7 +50,7 @@ QString FichierImage(TPrincipal &Ppal, int IdTypeTiers, const QString &Table, in
 
 } // namespace
 
-void SupprimerTiers(TPrincipal &Ppal, int IdTypeTiers, int Id)
+void SupprimerTiers(TPrincipal &Ppal, TTypeTiers IdTypeTiers, int Id)
 {
     const QString table = TableTiers(IdTypeTiers);
     const QString image = FichierImage(Ppal, IdTypeTiers, table, Id);

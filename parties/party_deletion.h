@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "app/core/values/request_kind.h"
+
 class TPrincipal;
 
 namespace tiers {
@@ -12,6 +14,6 @@ namespace tiers {
 // Deletes party Id of the kind with its contacts; an engine error rolls
 // both back and leaves the picture. A picture is removed only under a name
 // of the picture rule.
-void SupprimerTiers(TPrincipal &Ppal, int IdTypeTiers, int Id);
+void SupprimerTiers(TPrincipal &Ppal, TTypeTiers IdTypeTiers, int Id);
 
 } // namespace tiers

@@ -9,18 +9,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tiers {
 
-QString PrefixeImageTiers(int IdTypeTiers, const QString &IdDossier)
+QString PrefixeImageTiers(TTypeTiers IdTypeTiers, const QString &IdDossier)
 {
     return u"ImgTiersTyp"_s + QString::number(IdTypeTiers == sortes_tiers::Fournisseurs ? 2 : 1) + u"Doss"_s +
            IdDossier.rightJustified(3, u'0') + TableTiers(IdTypeTiers);
 }
 
-QString NomImageTiers(int IdTypeTiers, const QString &IdDossier, const QString &IdTiers)
+QString NomImageTiers(TTypeTiers IdTypeTiers, const QString &IdDossier, const QString &IdTiers)
 {
     return PrefixeImageTiers(IdTypeTiers, IdDossier) + IdTiers.rightJustified(4, u'0');
 }
 
-bool NomImageStockeValide(int IdTypeTiers, const QString &IdDossier, const QString &PictoNom,
+bool NomImageStockeValide(TTypeTiers IdTypeTiers, const QString &IdDossier, const QString &PictoNom,
                           const QString &PictoExtension)
 {
     const QString prefixe = PrefixeImageTiers(IdTypeTiers, IdDossier);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "app/core/values/request_kind.h"
+
 namespace tiers {
 
 // A picture file must be smaller than this.
@@ -15,13 +17,13 @@ inline bool TailleImageAcceptee(std::int64_t Taille) { return Taille >= 0 && Tai
 
 // "ImgTiersTyp1Doss001TbCLT0042": the company id padded to 3, the party's
 // number to 4, with zeros only added.
-QString PrefixeImageTiers(int IdTypeTiers, const QString &IdDossier);
-QString NomImageTiers(int IdTypeTiers, const QString &IdDossier, const QString &IdTiers);
+QString PrefixeImageTiers(TTypeTiers IdTypeTiers, const QString &IdDossier);
+QString NomImageTiers(TTypeTiers IdTypeTiers, const QString &IdDossier, const QString &IdTiers);
 
 // Whether a stored name and extension (with its dot) may be opened: the
 // rule's name for some party of that kind and company, and an extension of
 // a picture format.
-bool NomImageStockeValide(int IdTypeTiers, const QString &IdDossier, const QString &PictoNom,
+bool NomImageStockeValide(TTypeTiers IdTypeTiers, const QString &IdDossier, const QString &PictoNom,
                           const QString &PictoExtension);
 
 } // namespace tiers

@@ -121,12 +121,12 @@ const std::array<Colonne, kNbColonnes> kColonnes = {{
     {"TbDCF_LibDiversB", T::Varchar, 70}, // 111
 }};
 
-QString TableTiers(int IdTypeTiers)
+QString TableTiers(TTypeTiers IdTypeTiers)
 {
     return IdTypeTiers == sortes_tiers::Fournisseurs ? QStringLiteral("TbFR") : QStringLiteral("TbCLT");
 }
 
-TypeColonne TypeDans(const Colonne &c, int IdTypeTiers)
+TypeColonne TypeDans(const Colonne &c, TTypeTiers IdTypeTiers)
 {
     const bool clients = IdTypeTiers != sortes_tiers::Fournisseurs;
     switch (c.Type) {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "app/core/values/request_kind.h"
+
 namespace tiers {
 
 enum class TypeColonne {
@@ -39,8 +41,8 @@ enum Position : int {
 };
 
 // The table of a party kind: 1 customers "TbCLT", 2 suppliers "TbFR".
-QString TableTiers(int IdTypeTiers);
+QString TableTiers(TTypeTiers IdTypeTiers);
 // The type a column has in that table.
-TypeColonne TypeDans(const Colonne &c, int IdTypeTiers);
+TypeColonne TypeDans(const Colonne &c, TTypeTiers IdTypeTiers);
 
 } // namespace tiers

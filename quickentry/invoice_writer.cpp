@@ -6,6 +6,7 @@
 
 #include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
+#include "app/core/values/credit_note.h"
 #include "app/core/values/money.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
@@ -97,7 +98,7 @@ void InsertLignes(TPrincipal &P, const TFactureRapide &F, const Lignes &L)
 void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
 {
     const auto total = TMontant::LireValeur(T.TotTtc);
-    const bool avoir = total && total->EstNegatif();
+    const bool estAvoir = total && avoir::EstAvoir(*total);
     QHash<QString, QString> v = {
         {u"TbDoc_NmIdDoc"_s, F.IdNumDoc},
         {u"TbDoc_NmIdCltFeur"_s, F.LblIdCltFr},
@@ -130,7 +131,7 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_TvaExoDebEnctId"_s, F.IdLgRbtnExoTva},
         {u"TbDoc_BaseTvaHt_Ttc"_s, F.IdSelectTva},
         {u"TbDoc_IdSemaine"_s, F.LgDateIdSemaine},
-        {u"TbDoc_IdNomDoc"_s, avoir ? u"AVOIR"_s : F.EnvIdNomDocument},
+        {u"TbDoc_IdNomDoc"_s, avoir::NomStocke(estAvoir, F.EnvIdNomDocument)},
         {u"TbDoc_TypeBlocBasId"_s, QString::number(10 * kSorte)},
         {u"TbDoc_ChiffrageB_OkY_N"_s, u"N"_s},
         {u"TbDoc_Cp"_s, F.Cp1},

@@ -15,7 +15,7 @@ const QString kProduits = formes::ListeProduits;
 
 // The customer or supplier form for management: the card of a new record,
 // or the list, where records are changed and deleted.
-TFormRequest Tiers(int TypeTiers, bool Fiche, TModeTiers Mode = TModeTiers::Gestion,
+TFormRequest Tiers(TTypeTiers TypeTiers, bool Fiche, TModeTiers Mode = TModeTiers::Gestion,
                    TSaisieListe Saisie = TSaisieListe::Creation)
 {
     return TFormRequest::Remise(TOuvertureListeTiers{TypeTiers, Mode, Fiche, Saisie, {}, {}});
@@ -30,16 +30,17 @@ TFormRequest Produits(bool Fiche, TModeProduits Mode, TSaisieListe Saisie)
 
 void TiersEtProduits(std::vector<TCommande> &T)
 {
-    T.push_back(Ouvrir(u"PpalToolBtnNvCltClick"_s, formes::FicheTiers, Tiers(1, true)));
+    T.push_back(Ouvrir(u"PpalToolBtnNvCltClick"_s, formes::FicheTiers, Tiers(sortes_tiers::Clients, true)));
     for (const QString &nom : {u"LnkClientModifierClick"_s, u"LnkClientEditionsClick"_s,
                                u"LnkClientSupprimerClick"_s})
-        T.push_back(Ouvrir(nom, kTiers, Tiers(1, false)));
-    T.push_back(Ouvrir(u"PpalToolBtnNvFeurClick"_s, formes::FicheTiers, Tiers(2, true)));
+        T.push_back(Ouvrir(nom, kTiers, Tiers(sortes_tiers::Clients, false)));
+    T.push_back(Ouvrir(u"PpalToolBtnNvFeurClick"_s, formes::FicheTiers, Tiers(sortes_tiers::Fournisseurs, true)));
     for (const QString &nom : {u"LnkFournModifierClick"_s, u"LnkFournEditionsClick"_s,
                                u"LnkFournSupprimerClick"_s})
-        T.push_back(Ouvrir(nom, kTiers, Tiers(2, false)));
+        T.push_back(Ouvrir(nom, kTiers, Tiers(sortes_tiers::Fournisseurs, false)));
     // The supplier list for deleting, without an opening mode.
-    T.push_back(Ouvrir(u"SupprimFrnClick"_s, kTiers, Tiers(2, false, TModeTiers::Aucun, TSaisieListe::Suppression)));
+    T.push_back(Ouvrir(u"SupprimFrnClick"_s, kTiers,
+                       Tiers(sortes_tiers::Fournisseurs, false, TModeTiers::Aucun, TSaisieListe::Suppression)));
 
     using enum TSaisieListe;
     T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, formes::FicheProduit, Produits(true, TModeProduits::Gestion, Creation)));

@@ -460,7 +460,7 @@ void TListFact::FormCreate()
 void TListFact::FormShow()
 {
     GlobDdeAbandonLigneCreationYN = u"N"_s;
-    OkPrFermetureParFrmYN = u"N"_s;
+    OkPrFermetureParFrm = false;
     IdBarStyle = 453;
     GlobGestArrondisPU = RecupNbArrondisPUNextGrid();
     LblInfoInsGen->setVisible(IdTypeAction == u"C"_s);
@@ -579,7 +579,7 @@ void TListFact::AppliquerLibellesFacture()
 void TListFact::FormCloseQuery(bool &CanClose)
 {
     GlobDdeAbandonLigneCreationYN = u"Y"_s;
-    if (OkPrFermetureParFrmYN != u"N"_s || IdTypeAction != u"C"_s || NextGrid1->RowCount() == 0) {
+    if (OkPrFermetureParFrm || IdTypeAction != u"C"_s || NextGrid1->RowCount() == 0) {
         CanClose = true;
         return;
     }

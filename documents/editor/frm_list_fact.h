@@ -97,7 +97,7 @@ public:
     // ---- Fields
     int GlobGestArrondisPU = 2;
     QString GlobDdeAbandonLigneCreationYN = QStringLiteral("N");
-    QString OkPrFermetureParFrmYN = QStringLiteral("N");
+    bool OkPrFermetureParFrm = false;
     QString AutomRbt = QStringLiteral("N");
     std::unique_ptr<TAppSettingsD> SettingsD;
     QString AccordPassageResteRepYN;
@@ -117,7 +117,7 @@ public:
     QStringList LstCharges, LstCpteCharges;
     QString IdDocXMvtStk;
     QString IdReferenceExterne, IdNomTableTva;
-    QString EtatDocAvoirYN = QStringLiteral("N");
+    bool EtatDocAvoir = false;
     bool PremierLancmtModifAchat = false;
     int IdPrEcRefLgTbCmt = 0;
     int IdBarStyle = 453;

@@ -67,7 +67,7 @@ TDocumentSaisi TListFact::DocumentSaisi()
     d.LblTotHT = LblTotHT->Caption();
     d.LblTotTva = LblTotTva->Caption();
     d.LblTotTtc = LblTotTtc->Caption();
-    d.EtatDocAvoirYN = EtatDocAvoirYN;
+    d.EtatDocAvoir = EtatDocAvoir;
     d.GestionStkYN = FctIdGestionStkYN();
     d.LPE = LPE;
     d.FresModif = FresModif;
@@ -97,7 +97,7 @@ void TListFact::NxBtnValiderContinuer()
         if (!SauverModele(*Principal, m, d))
             return;
         IdCreaModele = m.IdCreaModele;
-        OkPrFermetureParFrmYN = u"Y"_s;
+        OkPrFermetureParFrm = true;
         Close();
         return;
     }
@@ -131,7 +131,7 @@ void TListFact::NxBtnValiderContinuer()
     if (Entete)
         Entete->AjouterDocumentSaisi(IdNumDoc->Caption().trimmed(), IdStrIdentifiant.trimmed(),
                                      Remise.LgDateDocStd.trimmed(), LblTotTtc->Caption().trimmed());
-    OkPrFermetureParFrmYN = u"Y"_s;
+    OkPrFermetureParFrm = true;
     Close();
     Principal->MajNgTabul(QString());
 }

@@ -3,6 +3,7 @@
 // from its split rows.
 
 #include "app/core/services/query_close_guard.h"
+#include "app/core/values/credit_note.h"
 #include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_breakdown.h"
@@ -64,11 +65,11 @@ void TListFact::DetermineAvoir()
     const int sorte = Sorte();
     // A model's lines are entered as invoice lines, but under the model's
     // own captions.
-    if (sorte < sortes::Aucune || sorte > sortes::Avoir || ModG == u"Y"_s)
+    if (!sortes::EnTablesFacture(sorte) || ModG == u"Y"_s)
         return;
-    const TMontant total = MontantAffiche(LblTotTtc->Caption());
     const bool creation = IdTypeAction == u"C"_s;
-    if (total.EstNegatif()) {
+    EtatDocAvoir = avoir::EstAvoir(MontantAffiche(LblTotTtc->Caption()));
+    if (EtatDocAvoir) {
         SetCaption(u"Création / Modification d'un avoir."_s);
         LblDate->SetCaption(u"Date de l'avoir: "_s);
         LblNumDoc->SetCaption(u"N° Avoir: "_s);
@@ -78,7 +79,6 @@ void TListFact::DetermineAvoir()
             GroupHeadLF->SetCaption(u"  AVOIR - CREATION"_s);
         else if (IdTypeAction == u"M"_s)
             GroupHeadLF->SetCaption(u"  AVOIR - MODIFICATION"_s);
-        EtatDocAvoirYN = u"Y"_s;
         return;
     }
     if (!ui::RunHandler([this] { AppliquerLibellesFacture(); })) {
@@ -89,7 +89,6 @@ void TListFact::DetermineAvoir()
         LblAvoir->hide();
         GroupHeadLF->SetCaption(creation ? u"  FACTURE - CRÉATION"_s : u"  FACTURE - MODIFICATION"_s);
     }
-    EtatDocAvoirYN = u"N"_s;
 }
 
 QString TListFact::ControleColsVentils()

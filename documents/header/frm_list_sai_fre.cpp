@@ -314,7 +314,7 @@ void TFrmListSaiFre::AppliquerRequete(const TFormRequest &R)
 {
     IdTypeDocTrait = R.value(entete::IdTypeDocTrait).toInt();
     EdtTypeAction->SetCaption(R.value(entete::EdtTypeAction));
-    IdTypeTiers = R.value(entete::IdTypeTiers).toInt();
+    IdTypeTiers = static_cast<TTypeTiers>(R.value(entete::IdTypeTiers).toInt());
     IdDocEnModif = R.value(entete::IdDocEnModif).toInt();
     IdCltFeurEnModif = R.value(entete::IdCltFeurEnModif).toInt();
     CopieDocX = R.value(entete::CopieDocX);

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "app/core/openers/pick_targets.h"
+#include "app/core/values/request_kind.h"
 #include "documents/editor/editor_hand_over.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -103,7 +104,7 @@ public:
     int IdTypeDocTrait = 0;
     int IdDocEnModif = 0;
     int IdCltFeurEnModif = 0;
-    int IdTypeTiers = 0;
+    TTypeTiers IdTypeTiers{};
     QString IdTableDoc, IdTableLigne, IdTableTiers;
     QString IdCpTiers, IdVilleTiers;
     QString IdRbtnListeEnvoi, IdRbtnChoixTva = QStringLiteral("HT"), IdRbtnExoTva, IdAffYNRegimeTva;

@@ -7,6 +7,7 @@
 
 #include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
+#include "app/core/values/credit_note.h"
 #include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/core/services/query_close_guard.h"
@@ -63,8 +64,7 @@ bool EstProduitQuiBouge(const QStringList &Ligne)
 // update alike.
 QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
 {
-    if (D.EtatDocAvoirYN == u"Y"_s)
-        D.Remise.EnvIdNomDocument = u"AVOIR"_s;
+    D.Remise.EnvIdNomDocument = avoir::NomStocke(D.EtatDocAvoir, D.Remise.EnvIdNomDocument);
     QHash<QString, QString> v = {
         {u"TbDoc_NmIdDoc"_s, D.Remise.IdNumDoc},
         {u"TbDoc_NmIdCltFeur"_s, D.Remise.LblIdCltFr},
@@ -424,8 +424,8 @@ void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
     const QString table = Table(D.Remise.IdWTableDoc);
     const int numero = Numero(D);
     const QHash<QString, QString> v = ValeursEntete(P, D);
-    const bool resteDu = D.Remise.IdTypeAction == u"M"_s && D.Remise.Sorte >= sortes::Aucune &&
-                         D.Remise.Sorte <= sortes::Avoir && D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s &&
+    const bool resteDu = D.Remise.IdTypeAction == u"M"_s && sortes::EnTablesFacture(D.Remise.Sorte) &&
+                         D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s &&
                          D.Remise.IdCtrlemodifPmtTotal != u"Y"_s && D.Remise.IdCtrlemodifPmtAttente != u"Y"_s;
     QStringList colonnes;
     for (const QString &c : ColonnesEntete())

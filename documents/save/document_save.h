@@ -38,7 +38,7 @@ struct TDocumentSaisi {
     QString IdStrIdentifiant;
     int IdDocPresentHt = 0, IdDocPresentBas = 0;
     QString LblTotHT, LblTotTva, LblTotTtc; // the totals as shown
-    QString EtatDocAvoirYN = QStringLiteral("N");
+    bool EtatDocAvoir = false;
 
     // Stock: the company integrates stock ("Y"), and the products of the
     // lines as the document was opened for modification (LPE).

@@ -100,15 +100,16 @@ TFrmChxLwBase::TFrmChxLwBase(TPrincipal &Ppal, const TVarianteTiers &Variante)
     BtnChoisir->OnClick = [this] { NextGrid1DblClick(); };
     BtnPnlSelection->OnClick = [this] { NextGrid1DblClick(); };
     PpMnSelectionTiers->OnClick = [this] { NextGrid1DblClick(); };
-    NouvelleFacture1->OnClick = [this] { NouveauDocument(1, 1, u"TbCLT"_s); };
-    NouveauDevis1->OnClick = [this] { NouveauDocument(3, 1, u"TbCLT"_s); };
-    NouvelleCommande1->OnClick = [this] { NouveauDocument(5, 2, u"TbFR"_s); };
-    NouvelleFactureAchat1->OnClick = [this] { NouveauDocument(9, 2, u"TbFR"_s); };
+    using namespace sortes_tiers;
+    NouvelleFacture1->OnClick = [this] { NouveauDocument(sortes::Facture, Clients, u"TbCLT"_s); };
+    NouveauDevis1->OnClick = [this] { NouveauDocument(sortes::Devis, Clients, u"TbCLT"_s); };
+    NouvelleCommande1->OnClick = [this] { NouveauDocument(sortes::BonCommande, Fournisseurs, u"TbFR"_s); };
+    NouvelleFactureAchat1->OnClick = [this] { NouveauDocument(sortes::FactureAchat, Fournisseurs, u"TbFR"_s); };
     BtnPnlCreerFacture->OnClick = [this] {
-        if (IdTypeTiersTrait == 2)
-            NouveauDocument(9, 2, u"TbFR"_s);
+        if (IdTypeTiersTrait == Fournisseurs)
+            NouveauDocument(sortes::FactureAchat, Fournisseurs, u"TbFR"_s);
         else
-            NouveauDocument(1, 1, u"TbCLT"_s);
+            NouveauDocument(sortes::Facture, Clients, u"TbCLT"_s);
     };
     EnvoyerMail1->OnClick = [this] { EnvoyerMail1Click(); };
     BtnPnlEnvoiMail->OnClick = [this] { EnvoyerMail1Click(); };
@@ -174,7 +175,7 @@ void TFrmChxLwBase::FormShow()
 void TFrmChxLwBase::MajAffichageEdtsDivEtPublipost()
 {
     using tiers::ValeurLibre;
-    if (IdTypeTiersTrait == 1 || IdTypeTiersTrait == 2) {
+    if (IdTypeTiersTrait == sortes_tiers::Clients || IdTypeTiersTrait == sortes_tiers::Fournisseurs) {
         VDivEdt1 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::DiversA);
         VDivEdt2 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::DiversB);
         VPubliEdt1 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::PubliA);
@@ -262,7 +263,7 @@ void TFrmChxLwBase::PresentationCreaTiersFrm()
     LblEchInf->SetCaption(l.LblEchInf);
     NmSingulier = l.NmSingulier;
     NmPluriel = l.NmPluriel;
-    const bool clients = IdTypeTiersTrait != 2;
+    const bool clients = IdTypeTiersTrait != sortes_tiers::Fournisseurs;
     SGbxDuplicataClients->setVisible(clients);
     SGbxDuplicataFournisseurs->setVisible(!clients);
     NouvelleFacture1->SetVisible(FVariante.Principale && clients);
@@ -273,7 +274,8 @@ void TFrmChxLwBase::PresentationCreaTiersFrm()
 
 QString TFrmChxLwBase::LanctRegistrePnlFloat(const QString &SouH)
 {
-    const QString nom = IdTypeTiersTrait == 2 ? u"Doss_PnlFloatFrn"_s : u"Doss_PnlFloatClient"_s;
+    const QString nom =
+        IdTypeTiersTrait == sortes_tiers::Fournisseurs ? u"Doss_PnlFloatFrn"_s : u"Doss_PnlFloatClient"_s;
     QString v = LectRegistreGlob(nom);
     if (v.isEmpty()) {
         EcritRegistreGlob(nom, u"Y"_s);

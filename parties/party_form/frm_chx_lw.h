@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -68,7 +70,7 @@ public:
     void AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
-    int IdTypeTiersTrait = 1;
+    TTypeTiers IdTypeTiersTrait = sortes_tiers::Clients;
     QString TypeOuvertureTiers;
     TPickTarget *Cible = nullptr;
 
@@ -295,7 +297,7 @@ private:
     // The selected row as the pick hands it over; false without one.
     bool LigneChoisie(TPickedParty &Tiers) const;
     bool ControleSiSelection();
-    void NouveauDocument(int IdTypeDocTrait, int IdTypeTiers, const QString &IdTableTiers);
+    void NouveauDocument(TSorteDoc IdTypeDocTrait, TTypeTiers IdTypeTiers, const QString &IdTableTiers);
     void EnvoyerMail1Click();
     void Reuautitredesdons1Click();
     void ActiverSelonFormes();

@@ -271,7 +271,7 @@ bool TFrmChxLwBase::ControleSiSelection()
     return NextGrid1->RowCount() > 0;
 }
 
-void TFrmChxLwBase::NouveauDocument(int IdTypeDocTrait, int IdTypeTiers, const QString &IdTableTiers)
+void TFrmChxLwBase::NouveauDocument(TSorteDoc IdTypeDocTrait, TTypeTiers IdTypeTiers, const QString &IdTableTiers)
 {
     TPickedParty t;
     if (!ControleSiSelection() || !LigneChoisie(t))

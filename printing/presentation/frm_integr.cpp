@@ -376,7 +376,7 @@ void TIntegrFrm::Sauvegarder()
         s.Ajouter(Base::Impression, SqlMajSerieLogo(XPosLogo, ValeursPlacement(p), EntierStrict(IdDoc)));
         Executer(FPrincipal, s);
         if (FPresentation)
-            FPresentation->CocherImage(EntierStrict(IdDoc), XPosLogo);
+            FPresentation->CocherImage(static_cast<TSorteDoc>(EntierStrict(IdDoc)), XPosLogo);
     } catch (const std::exception &) {
         FPrincipal.TskMessageBox(0, QString(), QString(), u"Erreur insertion Bdd\r"_s, u"Remarque..."_s, 64);
         return;
@@ -393,5 +393,5 @@ void TIntegrFrm::FormClose()
     if (FPrincipal.TskMessageDlgBs(0, QString(), QString(), u"Voulez-vous appliquer le nouveau style ?"_s,
                                    ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) == ui::mrNo)
         return;
-    FPresentation->AppliquerStyle(EntierStrict(IdDoc), IdStylFerm);
+    FPresentation->AppliquerStyle(static_cast<TSorteDoc>(EntierStrict(IdDoc)), IdStylFerm);
 }

@@ -22,7 +22,7 @@ TFrmPresDoc::TFrmPresDoc(TPrincipal &Principal) : FPrincipal(Principal) {}
 
 int TFrmPresDoc::Onglet() const { return qMax(0, OngletDuGenre(TabPosDoc)); }
 
-int TFrmPresDoc::ReclasstItemIdxCbx(int IndexDoc) { return qMax(0, OngletDuGenre(IndexDoc)); }
+int TFrmPresDoc::ReclasstItemIdxCbx(TSorteDoc IndexDoc) { return qMax(0, OngletDuGenre(IndexDoc)); }
 
 void TFrmPresDoc::FormCreate()
 {
@@ -119,7 +119,7 @@ void TFrmPresDoc::ChargtListeTypeDocsApercu()
 bool TFrmPresDoc::AppliquerRequete(const TFormRequest &Requete)
 {
     const TOuverturePresentation *o = Requete.Remis<TOuverturePresentation>();
-    const int genre = o ? o->TypeDoc : 0;
+    const TSorteDoc genre = o ? o->TypeDoc : sortes::Aucune;
     const int page = o ? static_cast<int>(o->Zone) : 0;
     if (genre != sortes::Facture && genre != sortes::Devis && genre != sortes::BonLivraison &&
         genre != sortes::BonCommande) {
@@ -133,7 +133,7 @@ bool TFrmPresDoc::AppliquerRequete(const TFormRequest &Requete)
     return true;
 }
 
-void TFrmPresDoc::Preparer(int Genre, int Page)
+void TFrmPresDoc::Preparer(TSorteDoc Genre, int Page)
 {
     PageZone->SetActivePageIndex(0);
     SurSelPresentEcrPpal = Genre;
@@ -145,7 +145,7 @@ void TFrmPresDoc::Preparer(int Genre, int Page)
     CbxChoixModeleApercu->SetItemIndex(ReclasstItemIdxCbx(SurSelPresentEcrPpal));
 }
 
-void TFrmPresDoc::ActiveDoc(int Genre)
+void TFrmPresDoc::ActiveDoc(TSorteDoc Genre)
 {
     const int onglet = OngletDuGenre(Genre);
     if (onglet < 0)
@@ -154,7 +154,7 @@ void TFrmPresDoc::ActiveDoc(int Genre)
         p->SetActivePageIndex(onglet);
 }
 
-void TFrmPresDoc::MajAffichageEventPositionLblNomSimple(int Event, int Position)
+void TFrmPresDoc::MajAffichageEventPositionLblNomSimple(int Event, TSorteDoc Position)
 {
     const QString texte = TexteSituation(Position, Event);
     LblInfoSituation->SetCaption(texte);
@@ -163,7 +163,7 @@ void TFrmPresDoc::MajAffichageEventPositionLblNomSimple(int Event, int Position)
         titres[Event]->SetCaption(texte);
 }
 
-void TFrmPresDoc::MajAffichageEventPosition(int Event, int Position)
+void TFrmPresDoc::MajAffichageEventPosition(int Event, TSorteDoc Position)
 {
     MajAffichageEventPositionLblNomSimple(Event, Position);
     switch (Event) {
@@ -175,7 +175,7 @@ void TFrmPresDoc::MajAffichageEventPosition(int Event, int Position)
     }
 }
 
-void TFrmPresDoc::CouplageEventPosition(int Event, int Position, const QString &)
+void TFrmPresDoc::CouplageEventPosition(int Event, TSorteDoc Position, const QString &)
 {
     if (OngletDuGenre(Position) < 0)
         return;
@@ -217,8 +217,8 @@ void TFrmPresDoc::PageZoneChange()
 
 void TFrmPresDoc::OngletChange(ui::PageControl *Onglets)
 {
-    const int genre = GenreDeLOnglet(Onglets->ActivePageIndex());
-    if (genre < 0)
+    const TSorteDoc genre = GenreDeLOnglet(Onglets->ActivePageIndex());
+    if (genre == sortes::Aucune)
         return;
     ActiveDoc(genre);
     CouplageEventPosition(TabPosEvent, TabPosDoc, u"S"_s);

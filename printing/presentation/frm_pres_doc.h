@@ -39,30 +39,30 @@ public:
     explicit TFrmPresDoc(TPrincipal &Principal);
 
     // Request fields.
-    int TabPosDoc = 1;
+    TSorteDoc TabPosDoc = sortes::Facture;
     int TabPosEvent = 0;
-    int SurSelPresentEcrPpal = 1;
+    TSorteDoc SurSelPresentEcrPpal = sortes::Facture;
     QString DebutShowFrm = QStringLiteral("N");
     QString BloqModif = QStringLiteral("N");
 
     // The opener's preparation: the page (0 to 3) and kind asked for.
-    void Preparer(int Genre, int Page);
+    void Preparer(TSorteDoc Genre, int Page);
     // The request of the main window: the kind (TabPosDoc 1, 3, 4 or 5) and
     // the page (TabPosEvent 0 to 3); false, and nothing shown, for another.
     bool AppliquerRequete(const TFormRequest &Requete);
 
-    void ActiveDoc(int Genre);
-    void MajAffichageEventPosition(int Event, int Position);
-    void MajAffichageEventPositionLblNomSimple(int Event, int Position);
-    void CouplageEventPosition(int Event, int Position, const QString &Bouclage);
-    static int ReclasstItemIdxCbx(int IndexDoc);
+    void ActiveDoc(TSorteDoc Genre);
+    void MajAffichageEventPosition(int Event, TSorteDoc Position);
+    void MajAffichageEventPositionLblNomSimple(int Event, TSorteDoc Position);
+    void CouplageEventPosition(int Event, TSorteDoc Position, const QString &Bouclage);
+    static int ReclasstItemIdxCbx(TSorteDoc IndexDoc);
 
     // Logo and style page.
     void AffEvent0Maj();
     void Event0Maj();
     void Event0MajBouclage();
     void ChargtCbxModeleImpressLogo();
-    void MajEdtsStyleDocInfos(int IdDocument, int IdStyle);
+    void MajEdtsStyleDocInfos(TSorteDoc IdDocument, int IdStyle);
     // Model and title page.
     void AffEvent1Maj();
     void Event1Maj();
@@ -81,8 +81,8 @@ public:
     void Event3MajBouclage();
 
     // The logo editor writes the style of a kind back through these.
-    void AppliquerStyle(int Genre, int Style);
-    void CocherImage(int Genre, int Position);
+    void AppliquerStyle(TSorteDoc Genre, int Style);
+    void CocherImage(TSorteDoc Genre, int Position);
 
     ui::PageControl *PageZone = nullptr;
     ui::TabSheet *Tab0 = nullptr, *TabA = nullptr, *TabB = nullptr, *TabC = nullptr, *TabD = nullptr;

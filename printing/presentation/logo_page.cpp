@@ -101,7 +101,7 @@ void TFrmPresDoc::ChargtCbxModeleImpressLogo()
     }
 }
 
-void TFrmPresDoc::MajEdtsStyleDocInfos(int IdDocument, int IdStyle)
+void TFrmPresDoc::MajEdtsStyleDocInfos(TSorteDoc IdDocument, int IdStyle)
 {
     const int onglet = OngletDuGenre(IdDocument);
     const auto textes = RecommandationsDuStyle(IdStyle);
@@ -191,7 +191,7 @@ void TFrmPresDoc::OuvrirEditeur(int Position)
     editeur->ShowModal();
 }
 
-void TFrmPresDoc::AppliquerStyle(int Genre, int Style)
+void TFrmPresDoc::AppliquerStyle(TSorteDoc Genre, int Style)
 {
     const int onglet = OngletDuGenre(Genre);
     if (onglet < 0)
@@ -201,7 +201,7 @@ void TFrmPresDoc::AppliquerStyle(int Genre, int Style)
     Logo[onglet].CbxStylLogoDc->SetItemIndex(Style - 1);
 }
 
-void TFrmPresDoc::CocherImage(int Genre, int Position)
+void TFrmPresDoc::CocherImage(TSorteDoc Genre, int Position)
 {
     const int onglet = OngletDuGenre(Genre);
     if (onglet < 0)

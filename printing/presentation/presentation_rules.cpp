@@ -13,7 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace presentation {
 
-int OngletDuGenre(int Genre)
+int OngletDuGenre(TSorteDoc Genre)
 {
     switch (Genre) {
     case sortes::Facture:
@@ -25,9 +25,9 @@ int OngletDuGenre(int Genre)
     }
 }
 
-int GenreDeLOnglet(int Onglet) { return Onglet >= 0 && Onglet < 4 ? kGenres[Onglet] : -1; }
+TSorteDoc GenreDeLOnglet(int Onglet) { return Onglet >= 0 && Onglet < 4 ? kGenres[Onglet] : sortes::Aucune; }
 
-QString TexteSituation(int Genre, int Page)
+QString TexteSituation(TSorteDoc Genre, int Page)
 {
     static const QString genres[] = {u" FACTURES / AVOIRS > "_s, u" DEVIS > "_s, u" BONS DE LIVRAISON > "_s,
                                      u" BONS DE COMMANDE > "_s};

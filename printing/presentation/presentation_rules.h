@@ -22,15 +22,15 @@ namespace presentation {
 
 // The four kinds the form shows, in the order of their tabs: invoices and
 // credit notes, quotes, delivery notes, orders (and what prints with them).
-inline constexpr std::array<int, 4> kGenres{sortes::Facture, sortes::Devis, sortes::BonLivraison,
-                                            sortes::BonCommande};
+inline constexpr std::array<TSorteDoc, 4> kGenres{sortes::Facture, sortes::Devis, sortes::BonLivraison,
+                                                  sortes::BonCommande};
 // Tab index of a kind (1 and 2 give 0, 3 gives 1, 4 gives 2, 5 gives 3),
-// and the kind of a tab index; -1 outside.
-int OngletDuGenre(int Genre);
-int GenreDeLOnglet(int Onglet);
+// and the kind of a tab index; -1 and sortes::Aucune outside.
+int OngletDuGenre(TSorteDoc Genre);
+TSorteDoc GenreDeLOnglet(int Onglet);
 
 // " DEVIS > PIED DE PAGE DOCUMENT" for kind 3, page 3; empty outside.
-QString TexteSituation(int Genre, int Page);
+QString TexteSituation(TSorteDoc Genre, int Page);
 
 // The three recommendation texts of a style 1 to 6.
 struct Recommandations {

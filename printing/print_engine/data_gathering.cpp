@@ -114,7 +114,7 @@ void TMainForm::RecupDonneesFixe()
         *champs[i] = d.value(i);
 }
 
-void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
+void TMainForm::RecupDonnees(int RefDoc, TSorteDoc IdDoc)
 {
     DataTsl = DataTslFixe.mid(donnee::Emetteur, donnee::NbEmetteur);
     const QString id = QuotedStr(QString::number(RefDoc));
@@ -192,7 +192,7 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
     }
 }
 
-void TMainForm::RecupDonneesDuplDoss(int IdDoc)
+void TMainForm::RecupDonneesDuplDoss(TSorteDoc IdDoc)
 {
     QteDuplDoss = 0;
     if (IdDoc < sortes::Facture || IdDoc > sortes::BonCommande)
@@ -205,7 +205,7 @@ void TMainForm::RecupDonneesDuplDoss(int IdDoc)
     }
 }
 
-void TMainForm::RecupDonneesDuplTiers(int RefDoc, int IdDoc)
+void TMainForm::RecupDonneesDuplTiers(int RefDoc, TSorteDoc IdDoc)
 {
     QteDuplTiers = 0;
     if (IdDoc < sortes::Facture || IdDoc > sortes::BonCommande)

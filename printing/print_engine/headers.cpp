@@ -122,8 +122,8 @@ void TMainForm::EnteteDocument(bool Premiere)
     switch (Id_Doc) {
     case sortes::Facture:
         if (EstAvoir()) {
-            const QString avoir = MFrInt.value(intitule::Avoir);
-            texteTitre = avoir.isEmpty() ? u"AVOIR"_s : avoir;
+            const QString propreAvoir = MFrInt.value(intitule::Avoir);
+            texteTitre = propreAvoir.isEmpty() ? avoir::NomDocument : propreAvoir;
         } else {
             texteTitre = titre(intitule::Facture);
         }

@@ -17,6 +17,7 @@
 
 #include "app/core/openers/print_request.h"
 #include "app/core/services/vat_breakdown.h"
+#include "app/core/values/credit_note.h"
 #include "app/core/values/money.h"
 #include "platform/ui/form.h"
 #include "printing/print_engine/positions.h"
@@ -59,7 +60,7 @@ public:
     int securmail = 0;
 
     // The job: print kind, layout style, tables of the kind, the entries.
-    int Id_Doc = 0;
+    TSorteDoc Id_Doc = sortes::Aucune;
     int Id_Decl = 0;
     QString IdPTableDoc, IdPTableLigne, IdPTableTiers;
     int DdeDcVrt = 0, DdeDcVrtEntt = 0;
@@ -111,8 +112,9 @@ public:
     // TbDoc_Total_ttc of a header row: 0 when empty; a text that is no number
     // raises the conversion error that ends the rendering.
     static TMontant TotalStocke(const QStringList &Entete);
-    // A credit note: a document whose stored total is below zero.
-    bool EstAvoir() const { return TotTtcDoc.EstNegatif(); }
+    // A credit note by its stored total, whatever the kind: the pages word
+    // any document below zero as one.
+    bool EstAvoir() const { return avoir::EstAvoir(TotTtcDoc); }
     QString StrTxtRefTiers, StrTxtRefTiersCcial;
     QString GLOB_REF_A, GLOB_REF_B, GLOB_REF_TT;
     // The title printed on the last entry's first page ("FACTURE", "DEVIS").
@@ -153,15 +155,15 @@ public:
     // Renders the job unseen and opens it in the PDF viewer.
     void FormShowUnvisible();
     void Rendre();
-    void ImpressionTestB(int IdDoc, int IdDecl);
+    void ImpressionTestB(TSorteDoc IdDoc, int IdDecl);
     void RecupInfImpress(int DocDecl);
     void RecupIntitule();
 
     // Data (values for the layout elements).
     void RecupDonneesFixe();
-    void RecupDonnees(int RefDoc, int IdDoc);
-    void RecupDonneesDuplTiers(int RefDoc, int IdDoc);
-    void RecupDonneesDuplDoss(int IdDoc);
+    void RecupDonnees(int RefDoc, TSorteDoc IdDoc);
+    void RecupDonneesDuplTiers(int RefDoc, TSorteDoc IdDoc);
+    void RecupDonneesDuplDoss(TSorteDoc IdDoc);
     QString RecupTxtCiviliteTbCivil(const QString &Value);
     int RecupNbArrondisPU();
     bool RecupAffNumTvaIntraTiers();

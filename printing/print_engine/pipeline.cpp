@@ -34,7 +34,7 @@ int BlocParDefaut(int kind)
 
 } // namespace
 
-void TMainForm::ImpressionTestB(int IdDoc, int)
+void TMainForm::ImpressionTestB(TSorteDoc IdDoc, int)
 {
     FPages->Clear();
     DataTsl.clear();

@@ -136,7 +136,8 @@ void TMainForm::ChargerModele(QStringList &Liste, const QString &Table, const QS
 void TMainForm::FormCreation(const TTravailImpression &Job)
 {
     Travail = Job;
-    const int IdDec = Travail.IdDec, TypIdDoc = Travail.TypIdDoc;
+    const int IdDec = Travail.IdDec;
+    const TSorteDoc TypIdDoc = Travail.TypIdDoc;
     if (Travail.ExportTva)
         ViderRecapExport();
     MFrImp.clear();

@@ -212,7 +212,7 @@ void TFrmChxLwPrdtBase::BtnPrdtGererFmFeurClick()
     if (Variante.CopieRapide)
         return;
     TOuvertureListeTiers fournisseurs;
-    fournisseurs.IdTypeTiers = 2;
+    fournisseurs.IdTypeTiers = sortes_tiers::Fournisseurs;
     fournisseurs.Saisie = TSaisieListe::Creation;
     TFormRequest r;
     r.Remettre(fournisseurs);

@@ -337,7 +337,7 @@ void TFrmSaiKs::CreerBas(QVBoxLayout &Page)
 void TFrmSaiKs::BrancherDocument()
 {
     BtnSortie->OnClick = [this] {
-        OkPrFermetureParFrmYN = u"N"_s;
+        OkPrFermetureParFrm = false;
         Close();
     };
     BtnImprimer->OnClick = [this] { BtnImprimerClick(); };
@@ -439,7 +439,7 @@ void TFrmSaiKs::AppliquerRequete(const TFormRequest &Requete)
     namespace rq = entete;
     IdTypeDocTrait = Requete.value(rq::IdTypeDocTrait, u"1"_s).toInt();
     EdtTypeAction->SetCaption(Requete.value(rq::EdtTypeAction, u"C"_s));
-    IdTypeTiers = Requete.value(rq::IdTypeTiers, u"1"_s).toInt();
+    IdTypeTiers = static_cast<TTypeTiers>(Requete.value(rq::IdTypeTiers, u"1"_s).toInt());
 }
 
 void TFrmSaiKs::FormShow()
@@ -568,40 +568,40 @@ void TFrmSaiKs::RecupInfo_Reg_Ouverture()
     LFVille2 = LectRegistreDoss(u"Reg_LFVille2"_s);
 }
 
-QString TFrmSaiKs::ControleEtatListeTVA_YN()
+bool TFrmSaiKs::ControleEtatListeTVA()
 {
     for (int r = 0; r < cxGrid1->RowCount(); ++r) {
         if (cxGrid1->Cell(ColTypLgn, r) != u"P"_s)
             continue;
         const QString tva = cxGrid1->Cell(ColCbxTva, r);
         if (tva.isEmpty() || tva == u"< non déterminé >"_s || cxGrid1->Cell(ColQte, r).isEmpty())
-            return u"Y"_s;
+            return true;
     }
-    return u"N"_s;
+    return false;
 }
 
-QString TFrmSaiKs::ControleEtatListeRMQ_YN()
+bool TFrmSaiKs::ControleEtatListeRMQ()
 {
-    QString r = u"N"_s;
+    bool r = false;
     const int prix = BaseTtc() ? ColPuTtc : ColPuHt;
     for (int i = 0; i < cxGrid1->RowCount(); ++i) {
         const bool produit = cxGrid1->Cell(ColTypLgn, i) == u"P"_s;
         if (!produit) {
             if (!cxGrid1->Cell(ColIdPrdtExt, i).isEmpty() && !cxGrid1->Cell(ColDesignation, i).isEmpty()) {
                 cxGrid1->SetCell(ColControleS, i, u"Ligne incomplète"_s);
-                r = u"Y"_s;
+                r = true;
             }
             continue;
         }
         if (!cxGrid1->Cell(ColControleS, i).isEmpty())
-            r = u"Y"_s;
+            r = true;
         if (cxGrid1->Cell(prix, i).isEmpty()) {
             cxGrid1->SetCell(ColControleS, i, u"Renseigner PU"_s);
-            r = u"Y"_s;
+            r = true;
         }
         if (cxGrid1->Cell(ColQte, i).isEmpty()) {
             cxGrid1->SetCell(ColControleS, i, u"Renseigner Quantité"_s);
-            r = u"Y"_s;
+            r = true;
         }
     }
     return r;
@@ -641,8 +641,8 @@ void TFrmSaiKs::BtnInfoSaisieRapClick()
 
 void TFrmSaiKs::FormCloseQuery(bool &CanClose)
 {
-    if (OkPrFermetureParFrmYN == u"N"_s && DernLigne_UtilsId() > 0) {
-        OkPrFermetureParFrmYN.clear();
+    if (!OkPrFermetureParFrm && DernLigne_UtilsId() > 0) {
+        OkPrFermetureParFrm = true;
         const int r = Principal->TskMessageDlgBs(
             0, QString(), QString(),
             u"Attention: Les lignes saisies seront perdues...\r\n\r\nVoulez-vous quitter la saisie en cours ?"_s,

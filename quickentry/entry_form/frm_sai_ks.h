@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/core/openers/pick_targets.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -42,7 +43,7 @@ public:
     // Request fields.
     int IdTypeDocTrait = 1;
     ui::Label *EdtTypeAction; // hidden: "C"
-    int IdTypeTiers = 1;
+    TTypeTiers IdTypeTiers = sortes_tiers::Clients;
 
     // Header.
     ui::Label *LblTxtIntituleDocGbBas, *IdRefCrDoc, *LblRefExterne, *LblNomDocX;
@@ -76,7 +77,10 @@ public:
     QString STRG_NM_TIERS, StrChxTiersClientFrn, PrefCeSeulmt;
     QString IdRefExterneDoc, RepChpLstPersNmDoc, RepChpIdDossNmDoc, RetourNomDocument;
     QStringList LstFrs, LstFrsIdent, LstFrsDate, LstFrsMontant;
-    QString OkPrFermetureParFrmYN, TEMP_FRM_PRDT_YN;
+    // Closing asks the loss question only once the exit button cleared it.
+    bool OkPrFermetureParFrm = true;
+    // Busy: printing, or the product picker open; the print button waits.
+    bool TEMP_FRM_PRDT = false;
     QString DejaPasseA = QStringLiteral("Z"), DejaPasseB = QStringLiteral("Z"), DejaPasseL = QStringLiteral("Z");
     int DejaPasseM = 0;
     QString IdOuvDocXMvtStk = QStringLiteral("1");
@@ -114,8 +118,10 @@ public:
     void CalculIncrtSiNvDOC();
     void DeterminerNomDocument();
     void RecupInfo_Reg_Ouverture();
-    QString ControleEtatListeTVA_YN();
-    QString ControleEtatListeRMQ_YN();
+    // A product line lacks its VAT rate or its quantity.
+    bool ControleEtatListeTVA();
+    // Some line is incomplete (its remark column says why).
+    bool ControleEtatListeRMQ();
     void LancementImpression();
     void BtnInfoSaisieRapClick();
 

@@ -275,12 +275,12 @@ void TFrmSaiKs::CelluleValidee(int Colonne, int Ligne, const QString &Texte)
 
 void TFrmSaiKs::TentativesCalculs(int LigneEnCours, const QString &QuoiAffiche, const QString &ValAffiche)
 {
-    TEMP_FRM_PRDT_YN.clear();
+    TEMP_FRM_PRDT = false;
     cxGrid1->setEnabled(false);
     BtnImprimer->setEnabled(false);
     const auto fin = [this] {
         cxGrid1->setEnabled(true);
-        TEMP_FRM_PRDT_YN.clear();
+        TEMP_FRM_PRDT = false;
         BtnImprimer->setEnabled(true);
     };
     if (PASSAGE_SCAN_YN == u"Y"_s)
@@ -508,11 +508,11 @@ void TFrmSaiKs::LancementFrmProduits()
 {
     if (!TFormOpeners::Instance().Has(kSelecteurProduits))
         return;
-    TEMP_FRM_PRDT_YN = u"Y"_s;
+    TEMP_FRM_PRDT = true;
     struct Liberer {
-        QString &Drapeau;
-        ~Liberer() { Drapeau.clear(); }
-    } liberer{TEMP_FRM_PRDT_YN};
+        bool &Drapeau;
+        ~Liberer() { Drapeau = false; }
+    } liberer{TEMP_FRM_PRDT};
     const int p = std::max(0, cxGrid1->currentRow());
     LW_Vers_TBProvK(-1);
     ID_ROW_RCP_PRDT = cxGrid1->Cell(ColSerie, p);

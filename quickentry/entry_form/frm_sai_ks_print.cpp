@@ -35,21 +35,21 @@ bool SuspendreQuestion(const QString &Texte)
 
 void TFrmSaiKs::BtnImprimerClick()
 {
-    if (!TEMP_FRM_PRDT_YN.isEmpty() || Principal->ConsultArchiveYN == u"Y"_s)
+    if (TEMP_FRM_PRDT || Principal->ConsultArchiveYN == u"Y"_s)
         return;
     const int n = DernLigne_UtilsId();
     if (n >= kLigneLimite) {
         ui::ShowMessage(u"Ne pas utiliser les 10 dernières lignes de la grille.\rSupprimez des lignes."_s);
         return;
     }
-    TEMP_FRM_PRDT_YN = u"Y"_s;
+    TEMP_FRM_PRDT = true;
     struct Liberer {
-        QString &Drapeau;
-        ~Liberer() { Drapeau.clear(); }
-    } liberer{TEMP_FRM_PRDT_YN};
+        bool &Drapeau;
+        ~Liberer() { Drapeau = false; }
+    } liberer{TEMP_FRM_PRDT};
     EdtChxClient->setFocus();
     LW_Vers_TBProvK(0);
-    if (ControleEtatListeTVA_YN() == u"Y"_s)
+    if (ControleEtatListeTVA())
         Refus(u"La Tva et la quantité doivent être renseignées sur chaque ligne Produit\rRenseignez / Déterminez la "
               u"Tva. Mettre la quantité à 0 si nécessaire."_s);
     CalcTvaSql();
@@ -61,11 +61,11 @@ void TFrmSaiKs::BtnImprimerClick()
         if (SuspendreQuestion(u"ATTENTION - Le TTC est à zéro\rVoir colonne remarque pour + d'infos\rVoulez-vous "
                               u"suspendre l'impression et rectifier ?"_s))
             return;
-        if (ControleEtatListeRMQ_YN() == u"Y"_s &&
+        if (ControleEtatListeRMQ() &&
             SuspendreQuestion(u"Attention - Des informations semblent absentes.\rVoulez-vous suspendre l'impression "
                               u"et rectifier ?"_s))
             return;
-    } else if (ControleEtatListeRMQ_YN() == u"Y"_s &&
+    } else if (ControleEtatListeRMQ() &&
                SuspendreQuestion(u"ATTENTION - Attention - Des informations semblent absentes.\rVoulez-vous "
                                  u"suspendre l'impression et rectifier ?"_s)) {
         return;
@@ -96,7 +96,7 @@ void TFrmSaiKs::BtnImprimerClick()
     LstFrsDate << Facture.LgDateDocStd.trimmed();
     ui::RunHandler([] { Principal->MajNgTabul(QString()); });
     LancementImpression();
-    OkPrFermetureParFrmYN = u"Y"_s;
+    OkPrFermetureParFrm = true;
     Close();
 }
 

@@ -249,7 +249,7 @@ void TFrmModifDocX::BtnPmtOkClick()
         Remarque(u"Indiquer un montant différent de 0 pour le paiement.\r"_s);
         ui::Abort();
     case TIssuePaiement::MauvaisSigne:
-        Remarque(FFacture->ResteDu.EstNegatif() ? u"Indiquer un montant négatif pour le paiement."_s
+        Remarque(FFacture->EstAvoir() ? u"Indiquer un montant négatif pour le paiement."_s
                                                 : u"Indiquer un montant positif pour le paiement."_s);
         ui::Abort();
     case TIssuePaiement::MontantTropGrand:

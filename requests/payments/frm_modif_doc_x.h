@@ -10,6 +10,8 @@
 
 #include <optional>
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -23,8 +25,8 @@ struct TOuvertureModifDocX {
     enum class Page { Paiement, Annulation };
     int IdDocModif = 0;      // grid cell 1
     int IdCltFeur = 0;       // grid cell 0
-    int IdTypeDocTrait = 1;
-    int IdTypeTiers = 1;
+    TSorteDoc IdTypeDocTrait = sortes::Facture;
+    TTypeTiers IdTypeTiers = sortes_tiers::Clients;
     QString IdMontantResteDu; // grid cell 6, "0" when empty
     // "CHQ" cheque, "HCHQ" other means; empty to cancel.
     QString TypeDePaiement;

@@ -14,8 +14,8 @@ TOuvertureModifDocX Ouverture(const TDemandeEnCours &D, const TLigneDemande &L, 
     TOuvertureModifDocX o;
     o.IdDocModif = L.IdDoc;
     o.IdCltFeur = L.IdTiers;
-    o.IdTypeDocTrait = D.TypeDoc;
-    o.IdTypeTiers = 1;
+    o.IdTypeDocTrait = D.Sorte();
+    o.IdTypeTiers = sortes_tiers::Clients;
     o.IdMontantResteDu = L.DispA.trimmed().isEmpty() ? u"0"_s : L.DispA;
     o.Date = L.Date;
     o.NomClient = L.NomTiers;

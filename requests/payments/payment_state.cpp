@@ -81,7 +81,7 @@ TIssuePaiement ControlerMontant(const TFacturePaiement &F, const TMontant &Monta
         return TIssuePaiement::MontantNul;
     // A credit note has a negative rest due: it is settled by negative
     // amounts, none of them below the rest.
-    const bool avoir = F.ResteDu.EstNegatif();
+    const bool avoir = F.EstAvoir();
     if (Montant.EstNegatif() != avoir)
         return TIssuePaiement::MauvaisSigne;
     if (avoir ? Montant < F.ResteDu : Montant > F.ResteDu)

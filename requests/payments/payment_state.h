@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/core/values/money.h"
+#include "app/core/values/credit_note.h"
 
 class TPrincipal;
 
@@ -49,6 +49,9 @@ struct TFacturePaiement {
         return Etat == TEtatPaiement::Impaye || Etat == TEtatPaiement::PartiellementPaye ||
                Etat == TEtatPaiement::EnAttente;
     }
+    // A credit note, told by what is left of it to settle: its rest due has
+    // its total's sign until it is settled.
+    bool EstAvoir() const { return avoir::EstAvoir(ResteDu); }
     bool OnPeutAnnuler() const { return Etat == TEtatPaiement::Paye || Etat == TEtatPaiement::PartiellementPaye; }
     bool operator==(const TFacturePaiement &) const = default;
 };

@@ -110,7 +110,7 @@ TNomsDoc Remplir(const Formes &f)
 
 } // namespace
 
-TNomsDoc NomsDocument(int TypeDoc, int Nommage)
+TNomsDoc NomsDocument(TSorteDoc TypeDoc, int Nommage)
 {
     if (TypeDoc == sortes::Facture)
         return Nommage >= 0 && Nommage < int(kFactures.size()) ? Remplir(kFactures[Nommage]) : TNomsDoc{};

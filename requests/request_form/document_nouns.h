@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "app/core/values/document_kind.h"
+
 struct TNomsDoc {
     QString NvStrNmDocSeulSng;       // "Nouvelle facture"
     QString StrNmDocSeulSng;         // "facture"
@@ -31,4 +33,4 @@ struct TNomsDoc {
 // The forms of kind TypeDoc: invoices (1) under the invoice wording Nommage
 // (0 to 15), credit notes (2, named as invoices), quotes, delivery notes and
 // purchase orders; every form empty for any other kind or wording.
-TNomsDoc NomsDocument(int TypeDoc, int Nommage);
+TNomsDoc NomsDocument(TSorteDoc TypeDoc, int Nommage);

@@ -56,7 +56,7 @@ TFrmARechTiers::TFrmARechTiers(TPrincipal &principal) : Principal(principal)
 
 void TFrmARechTiers::AppliquerRequete(const TFormRequest &R)
 {
-    IdTypeTiersTrait = R.value(u"IdTypeTiersTrait"_s).toInt();
+    IdTypeTiersTrait = static_cast<TTypeTiers>(R.value(u"IdTypeTiersTrait"_s).toInt());
     IdTypeRc = R.value(u"IdTypeRc"_s, u"1"_s).toInt();
     IdTypeDoc = R.value(u"IdTypeDoc"_s);
     RetourIntgBis = R.value(u"RetourIntgBis"_s);
@@ -65,12 +65,12 @@ void TFrmARechTiers::AppliquerRequete(const TFormRequest &R)
 
 void TFrmARechTiers::PresentationCreaTiersFrm()
 {
-    if (IdTypeTiersTrait == 1) {
+    if (IdTypeTiersTrait == sortes_tiers::Clients) {
         IdCTableTiers = u"TbCLT"_s;
         SetCaption(u"Recherche de clients"_s);
         NxGroupHeader1->SetCaption(u"   RECHERCHE CLIENT"_s);
         LblRechTrs->SetCaption(u"Nom du Client"_s);
-    } else if (IdTypeTiersTrait == 2) {
+    } else if (IdTypeTiersTrait == sortes_tiers::Fournisseurs) {
         IdCTableTiers = u"TbFR"_s;
         SetCaption(u"Recherche de fournisseurs"_s);
         NxGroupHeader1->SetCaption(u"   RECHERCHE FOURNISSEUR"_s);

@@ -4,6 +4,7 @@
 // or name begins with the text, and gives back the one the user picks.
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -18,7 +19,7 @@ public:
     explicit TFrmARechTiers(TPrincipal &principal);
 
     // Fields set by the opener; the request fields of the same names.
-    int IdTypeTiersTrait = 0; // 1 customers, 2 suppliers
+    TTypeTiers IdTypeTiersTrait{}; // none until the request names the side
     int IdTypeRc = 1;         // 1 registered parties, 2 names on documents
     QString IdTypeDoc;        // document table searched for IdTypeRc 2
     QString RetourIntgBis;    // "" the name tab, "Bis" the name and dates tab

@@ -280,9 +280,9 @@ QWidget *TFrmDmde::ConstruirePanneau()
 
 void TFrmDmde::AppliquerRequete(const TFormRequest &R)
 {
-    TypeDde = R.value(demande::TypeDde).toInt();
-    TypeDoc = R.value(demande::TypeDoc).toInt();
-    IntgIdTbTiers = R.value(demande::IntgIdTbTiers).toInt();
+    TypeDde = static_cast<TTypeDemande>(R.value(demande::TypeDde).toInt());
+    TypeDoc = static_cast<TSorteDoc>(R.value(demande::TypeDoc).toInt());
+    IntgIdTbTiers = static_cast<TTypeTiers>(R.value(demande::IntgIdTbTiers).toInt());
     TypeSousDde = R.value(demande::TypeSousDde);
 }
 

@@ -35,9 +35,9 @@ public:
     void AppliquerRequete(const TFormRequest &R);
 
     // Request fields.
-    int TypeDde = 0;
-    int TypeDoc = 0;
-    int IntgIdTbTiers = 0;
+    TTypeDemande TypeDde = demandes::Paiement;
+    TSorteDoc TypeDoc = sortes::Aucune;
+    TTypeTiers IntgIdTbTiers{};
     QString TypeSousDde;
 
     // What the presentation derived, and the search state.

@@ -2,6 +2,7 @@
 
 #include "app/core/values/document_kind.h"
 #include "app/core/values/request_kind.h"
+#include "app/core/values/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,47 +51,46 @@ std::pair<QString, QString> TablesDuType(int TypeDoc)
     }
 }
 
-// The filters of the requests. "*" is the request's document kind; "@" the
-// open company's id.
+// The filters of the requests: the tables ("*" those of the request's
+// document kind) and the condition every search of the request adds, whole
+// ("@" the open company's documents).
 struct Filtre {
-    const char *Docs, *Lignes, *Cond, *Valeur, *CondB2, *ValeurB2, *OperAndOr;
+    const char *Docs, *Lignes, *Condition;
 };
+// Not paid, in part or at all; not paid, nothing paid and nothing awaited.
+constexpr const char *kAPayer = "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'";
+constexpr const char *kRienPaye = "TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtAttente_YN = 'N'";
 const Filtre kFiltres[28] = {
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N' OR TbDoc_PmtPartiel_YN = 'Y", "", "", ""},
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N' OR TbDoc_PmtPartiel_YN = 'Y", "", "", ""},
-    {"*", "*", "", "", "", "", ""},
-    {"*", "*", "TbDoc_NmIdDoss", "@", "", "", ""},
-    {"*", "*", "TbDoc_Validee", "N", "", "", ""},
-    {"*", "*", "TbDoc_NmIdDoss", "@", "", "", ""},
-    {"TbBdl", "TbLgBdl", "TbDoc_TransfBlToFr_YN", "N", "", "", ""},
-    {"TbFre", "TbLgFr", "TbDoc_TransfFrToBl_YN", "N", "", "", ""},
-    {"TbDev", "TbLgDev", "TbDoc_TransfDvToFr_YN", "N", "", "", ""},
-    {"*", "*", "TbDoc_NmIdDoss", "@", "", "", ""},
-    {"*", "*", "TbDoc_Validee", "N", "", "", ""},
-    {"TbFre", "TbLgFr", "(TbDoc_PmtTotal_YN",
-     "Y' OR TbDoc_PmtPartiel_YN = 'Y') AND TbDoc_PmtAttente_YN = 'N", "", "", ""},
-    {"*", "*", "TbDoc_Validee", "Y", "", "", ""},
-    {"TbAchat", "TbLgAchat", "TbDoc_PmtTotal_YN", "N' AND TbDoc_PmtPartiel_YN = 'N", "TbDoc_PmtAttente_YN", "N",
-     " AND "},
-    {"TbAchat", "TbLgAchat", "((TbDoc_PmtTotal_YN",
-     "N' AND TbDoc_PmtAttente_YN = 'Y') OR (TbDoc_PmtTotal_YN = 'N' and TbDoc_PmtAttente_YN = 'N'))", "", "",
-     ""},
-    {"TbAchat", "TbLgAchat", "TbDoc_PmtTotal_YN", "N' AND TbDoc_PmtPartiel_YN = 'N", "TbDoc_PmtAttente_YN", "N",
-     "AND"},
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N' AND TbDoc_PmtPartiel_YN = 'N", "TbDoc_PmtAttente_YN", "N", "AND"},
-    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N", "", "", ""},
-    {"TbAchat", "TbLgAchat", "", "", "", "", ""},
-    {"*", "*", "", "", "", "", ""},
-    {"TbAchat", "TbLgAchat", "TbDoc_PmtTotal_YN", "N' AND TbDoc_PmtPartiel_YN = 'N", "TbDoc_PmtAttente_YN", "N",
-     "AND"},
-    {"TbAchat", "TbLgAchat", "(TbDoc_PmtTotal_YN", "Y", "TbDoc_PmtAttente_YN", "Y", "OR"},
-    {"TbAchat", "TbLgAchat", "TbDoc_NmIdDoss", "@", "", "", ""},
-    {"TbFre", "TbLgFr", "TbDoc_NmIdDoss", "@", "", "", ""},
-    {"TbFre", "TbLgFr", "(TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtTotal_YN", "N", "TbDoc_PmtAttente_YN", "Y",
-     "AND"},
-    {"TbAchat", "TbLgAchat", "(TbDoc_PmtTotal_YN", "N", "TbDoc_PmtAttente_YN", "Y", "AND"},
-    {"TbReappro", "TbLgReappro", "", "", "", "", ""},
-    {"TbAchat", "TbLgAchat", "", "", "", "", ""},
+    {"TbFre", "TbLgFr", kAPayer},
+    {"TbFre", "TbLgFr", kAPayer},
+    {"*", "*", ""},
+    {"*", "*", "@"},
+    {"*", "*", "TbDoc_Validee = 'N'"},
+    {"*", "*", "@"},
+    {"TbBdl", "TbLgBdl", "TbDoc_TransfBlToFr_YN = 'N'"},
+    {"TbFre", "TbLgFr", "TbDoc_TransfFrToBl_YN = 'N'"},
+    {"TbDev", "TbLgDev", "TbDoc_TransfDvToFr_YN = 'N'"},
+    {"*", "*", "@"},
+    {"*", "*", "TbDoc_Validee = 'N'"},
+    {"TbFre", "TbLgFr", "(TbDoc_PmtTotal_YN = 'Y' OR TbDoc_PmtPartiel_YN = 'Y') AND TbDoc_PmtAttente_YN = 'N'"},
+    {"*", "*", "TbDoc_Validee = 'Y'"},
+    {"TbAchat", "TbLgAchat", kRienPaye},
+    {"TbAchat", "TbLgAchat",
+     "((TbDoc_PmtTotal_YN = 'N' AND TbDoc_PmtAttente_YN = 'Y') OR (TbDoc_PmtTotal_YN = 'N' and "
+     "TbDoc_PmtAttente_YN = 'N'))"},
+    {"TbAchat", "TbLgAchat", kRienPaye},
+    {"TbFre", "TbLgFr", kRienPaye},
+    {"TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N'"},
+    {"TbAchat", "TbLgAchat", ""},
+    {"*", "*", ""},
+    {"TbAchat", "TbLgAchat", kRienPaye},
+    {"TbAchat", "TbLgAchat", "(TbDoc_PmtTotal_YN = 'Y'OR TbDoc_PmtAttente_YN = 'Y')"},
+    {"TbAchat", "TbLgAchat", "@"},
+    {"TbFre", "TbLgFr", "@"},
+    {"TbFre", "TbLgFr", "(TbDoc_PmtPartiel_YN = 'N' AND TbDoc_PmtTotal_YN = 'N'AND TbDoc_PmtAttente_YN = 'Y')"},
+    {"TbAchat", "TbLgAchat", "(TbDoc_PmtTotal_YN = 'N'AND TbDoc_PmtAttente_YN = 'Y')"},
+    {"TbReappro", "TbLgReappro", ""},
+    {"TbAchat", "TbLgAchat", ""},
 };
 
 // The window caption, heading and button of a request on one document at a
@@ -316,7 +316,7 @@ void Controles(TPresentationDemande &p, int d)
 
 } // namespace
 
-TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbTiers,
+TPresentationDemande PresentationDemande(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers,
                                          const QString &TypeSousDde, int Nommage, const QString &IdDossier)
 {
     TPresentationDemande p;
@@ -328,11 +328,8 @@ TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbT
     const auto [docs, lignes] = TablesDuType(TypeDoc);
     p.IdTbDocs = qstrcmp(f.Docs, "*") == 0 ? docs : QString::fromUtf8(f.Docs);
     p.IdTbLngDocs = qstrcmp(f.Lignes, "*") == 0 ? lignes : QString::fromUtf8(f.Lignes);
-    p.IdChpCond = QString::fromUtf8(f.Cond);
-    p.IdChpValeur = qstrcmp(f.Valeur, "@") == 0 ? IdDossier : QString::fromUtf8(f.Valeur);
-    p.IdChpCondB2 = QString::fromUtf8(f.CondB2);
-    p.IdChpValeurB2 = QString::fromUtf8(f.ValeurB2);
-    p.OperAndOr = QString::fromUtf8(f.OperAndOr);
+    p.Condition = qstrcmp(f.Condition, "@") == 0 ? u"TbDoc_NmIdDoss = "_s + QuotedStr(IdDossier)
+                                                 : QString::fromUtf8(f.Condition);
     Captions(p, TypeDde, TypeSousDde);
     Controles(p, TypeDde);
     return p;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "requests/request_form/document_nouns.h"
 
 // Which search tabs the request offers.
@@ -38,9 +40,9 @@ struct TPresentationDemande {
 
     TNomsDoc Noms;
     QString IdTbDocs, IdTbLngDocs;
-    // The fixed filter: IdChpCond = 'IdChpValeur', the value's own quotes
-    // completing further conditions; the second pair joined by OperAndOr.
-    QString IdChpCond, IdChpValeur, IdChpCondB2, IdChpValeurB2, OperAndOr;
+    // The fixed filter, a whole SQL condition that every search of the
+    // request adds; empty for none.
+    QString Condition;
 
     // Empty when the code is outside 0 to 27: the designed captions stay.
     QString Caption, Entete;
@@ -60,5 +62,5 @@ struct TPresentationDemande {
 
 // Nommage is the company's invoice wording, IdDossier the decimal id of the
 // open company file.
-TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbTiers,
+TPresentationDemande PresentationDemande(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers,
                                          const QString &TypeSousDde, int Nommage, const QString &IdDossier);

@@ -45,7 +45,7 @@ QString Montant(const TLigneLue &l, int Colonne, bool Zero = false)
 
 } // namespace
 
-TCellulesDemande CellulesDemande(const TLigneLue &l, int n, int d)
+TCellulesDemande CellulesDemande(const TLigneLue &l, int n, TTypeDemande d)
 {
     TCellulesDemande c;
     c[0] = l.Texte(0);
@@ -76,7 +76,7 @@ TCellulesDemande CellulesDemande(const TLigneLue &l, int n, int d)
     return c;
 }
 
-std::vector<TCellulesDemande> LireResultatDemande(TKLDQuery &q, const QString &Sql, int d)
+std::vector<TCellulesDemande> LireResultatDemande(TKLDQuery &q, const QString &Sql, TTypeDemande d)
 {
     std::vector<TCellulesDemande> lignes;
     q.Close();

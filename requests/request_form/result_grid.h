@@ -6,6 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "app/core/values/request_kind.h"
+
 class TKLDQuery;
 
 using TCellulesDemande = std::array<QString, 14>;
@@ -23,9 +25,9 @@ public:
 
 // The grid's cells of a row of Colonnes columns for request TypeDde. Throws
 // when an amount cannot be read.
-TCellulesDemande CellulesDemande(const TLigneLue &Ligne, int Colonnes, int TypeDde);
+TCellulesDemande CellulesDemande(const TLigneLue &Ligne, int Colonnes, TTypeDemande TypeDde);
 
 // Runs the SELECT on Query and reads every row. Throws when the engine
 // rejects the statement or an amount cannot be read, so that the caller
 // fills nothing.
-std::vector<TCellulesDemande> LireResultatDemande(TKLDQuery &Query, const QString &Sql, int TypeDde);
+std::vector<TCellulesDemande> LireResultatDemande(TKLDQuery &Query, const QString &Sql, TTypeDemande TypeDde);

@@ -32,23 +32,9 @@ QString Colonnes(int d)
 
 // The request's own condition, in one pair of parentheses; empty for a
 // request without one.
-QString Condition(int d, const TPresentationDemande &P, bool NomDates)
+QString Condition(const TPresentationDemande &P)
 {
-    if (P.IdChpCond.isEmpty())
-        return {};
-    const QString regle = P.IdChpCond + u" = '"_s + P.IdChpValeur + u"'"_s;
-    QString t = regle;
-    if (NomDates) {
-        if (d == 14)
-            t = P.IdChpCond + u" = '"_s + P.IdChpValeur;
-        else if (d == 13)
-            t = regle + P.OperAndOr + P.IdChpCondB2 + u" = '"_s + P.IdChpValeurB2 + u"'"_s;
-        else if (d == 15 || d == 16 || d == 20)
-            t = regle + u" AND "_s + P.IdChpCondB2 + u" = '"_s + P.IdChpValeurB2 + u"'"_s;
-        else if (d == 21 || d == 24 || d == 25)
-            t = regle + P.OperAndOr + u" "_s + P.IdChpCondB2 + u" = '"_s + P.IdChpValeurB2 + u"')"_s;
-    }
-    return u"("_s + t + u")"_s;
+    return P.Condition.isEmpty() ? QString() : u"("_s + P.Condition + u")"_s;
 }
 
 // Whether the request's condition joins the search on that tab; a name of
@@ -70,7 +56,7 @@ bool ConditionEcrite(int d, int Onglet, bool NonEnregistre)
 
 } // namespace
 
-QString RecuperationSqlStr(int d, const TPresentationDemande &P, const TCriteresRecherche &C)
+QString RecuperationSqlStr(TTypeDemande d, const TPresentationDemande &P, const TCriteresRecherche &C)
 {
     const QString cols = Colonnes(d);
     const QString table = P.IdTbDocs;
@@ -80,8 +66,7 @@ QString RecuperationSqlStr(int d, const TPresentationDemande &P, const TCriteres
 
     const QString label = C.LblIdClt.trimmed();
     const bool nonEnregistre = C.LblIdClt == kNonEnregistre;
-    const QString cond = ConditionEcrite(d, C.Onglet, nonEnregistre) ? Condition(d, P, C.Onglet == ongNomDates)
-                                                                     : QString();
+    const QString cond = ConditionEcrite(d, C.Onglet, nonEnregistre) ? Condition(P) : QString();
     const QString et = cond.isEmpty() ? QString() : u" AND "_s + cond;
     const QString tete = u"SELECT"_s + cols + u" FROM "_s + table;
     const QString inconnu = u" WHERE TbDoc_NmIdCltFeur = '0' AND  TbDoc_NomIdentifiant  = "_s;

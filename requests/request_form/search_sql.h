@@ -36,7 +36,7 @@ inline const QString kNonEnregistre = QStringLiteral("[non enregistré]");
 
 // The statement; for the books (requests 18 and 19) on "Dates" the list of
 // the period without order. The "*" party of "Nom + dates" reads as "%".
-QString RecuperationSqlStr(int TypeDde, const TPresentationDemande &P, const TCriteresRecherche &C);
+QString RecuperationSqlStr(TTypeDemande TypeDde, const TPresentationDemande &P, const TCriteresRecherche &C);
 // The books' summary: count, sums before tax, of VAT and with tax.
 QString SyntheseLivres(const TPresentationDemande &P, const TCriteresRecherche &C);
 

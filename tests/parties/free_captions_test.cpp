@@ -21,13 +21,13 @@ class FreeCaptionsTest : public SeededCompanyTest {};
 
 TEST_F(FreeCaptionsTest, AFirstReadingWritesTheDefaultOfItsKind)
 {
-    const QString nom = tiers::NomValeurLibre(2, ValeurLibre::PubliA);
+    const QString nom = tiers::NomValeurLibre(sortes_tiers::Fournisseurs, ValeurLibre::PubliA);
     EXPECT_EQ(nom, u"PubliEdt1Frn"_s);
     EXPECT_FALSE(ExisteRegistreDoss(nom));
     const QString defaut = tiers::LibelleDefautValeurLibre(ValeurLibre::PubliA);
     EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(nom, defaut), u"Valeur libre 1 - publipostage..."_s);
     EXPECT_EQ(LectRegistreDoss(nom), u"Valeur libre 1 - publipostage..."_s);
-    EXPECT_EQ(tiers::NomValeurLibre(3, ValeurLibre::PubliA), QString());
+    EXPECT_EQ(tiers::NomValeurLibre(static_cast<TTypeTiers>(3), ValeurLibre::PubliA), QString());
     // Only the eight fixed names are read or written.
     EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(u"Doss_IdPmtDefaut"_s, defaut), defaut);
     EXPECT_FALSE(ExisteRegistreDoss(u"Doss_IdPmtDefaut"_s));
@@ -35,8 +35,8 @@ TEST_F(FreeCaptionsTest, AFirstReadingWritesTheDefaultOfItsKind)
 
 TEST_F(FreeCaptionsTest, ARenameIsTrimmedRefusedWhenBlankAndStaysWithItsKind)
 {
-    const QString client = tiers::NomValeurLibre(1, ValeurLibre::DiversB);
-    const QString fournisseur = tiers::NomValeurLibre(2, ValeurLibre::DiversB);
+    const QString client = tiers::NomValeurLibre(sortes_tiers::Clients, ValeurLibre::DiversB);
+    const QString fournisseur = tiers::NomValeurLibre(sortes_tiers::Fournisseurs, ValeurLibre::DiversB);
     const QString defaut = tiers::LibelleDefautValeurLibre(ValeurLibre::DiversB);
     tiers::AffichageLblEdtPubliTxt(client, defaut);
     tiers::AffichageLblEdtPubliTxt(fournisseur, defaut);
@@ -76,8 +76,10 @@ TEST_F(FreeCaptionsTest, TheCardsButtonsRenameTheirKindsCaptionOnly)
             Script(f);
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                      TFormRequest::Remise(TOuvertureListeTiers{Type, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
+        TFormOpeners::Instance().Open(
+            principal, u"TFrmChxLw"_s,
+            TFormRequest::Remise(TOuvertureListeTiers{
+                static_cast<TTypeTiers>(Type), TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
     };
     ouvrir(2, [](TFrmChxLw &) {});
     EXPECT_EQ(LectRegistreDoss(u"PubliEdt1Frn"_s), u"Valeur libre 1 - publipostage..."_s);

@@ -66,10 +66,10 @@ TEST(PartyCardRules, Statements)
     EXPECT_TRUE(update.endsWith(u"TbDCF_LibDiversB ='111' WHERE TbDCF_NmIdCltFr = 4"_s));
 
     const tiers::Contact c{u"O'Brien"_s, u"Ana"_s, u"Achats"_s, u"01"_s, u"02"_s, u"06"_s, u"a@b.fr"_s};
-    EXPECT_EQ(tiers::SqlInsertContact(u"5"_s, 2, u"9"_s, u"1"_s, c).section(u"VALUES ( "_s, 1),
+    EXPECT_EQ(tiers::SqlInsertContact(u"5"_s, sortes_tiers::Fournisseurs, u"9"_s, u"1"_s, c).section(u"VALUES ( "_s, 1),
               u"'5','N','Y','T','LA','2','9','1','O''Brien','Ana','','','','','','','01','02','06','a@b.fr','',"
               "'Achats','','','')"_s);
-    EXPECT_EQ(tiers::SqlUpdateContact(1, u"3"_s, c, 7).section(u" WHERE"_s, 1),
+    EXPECT_EQ(tiers::SqlUpdateContact(sortes_tiers::Clients, u"3"_s, c, 7).section(u" WHERE"_s, 1),
               u" TbAdr_TypeListeAB = 'LA' AND TbAdr_IdLgn = '7'"_s);
 }
 
@@ -94,7 +94,7 @@ protected:
     std::unique_ptr<T> Form(int kind = 1)
     {
         auto f = ui::Form::Create<T>(principal);
-        f->IdTypeTiersTrait = kind;
+        f->IdTypeTiersTrait = static_cast<TTypeTiers>(kind);
         f->TypeOuvertureTiers = u"N"_s;
         f->PresentationCreaTiersFrm();
         f->ChargtLwClts({});

@@ -8,9 +8,10 @@ namespace {
 
 TEST(PartyPictureTest, NamesFollowTheRule)
 {
-    EXPECT_EQ(tiers::NomImageTiers(1, u"1"_s, u"42"_s), u"ImgTiersTyp1Doss001TbCLT0042"_s);
-    EXPECT_EQ(tiers::NomImageTiers(2, u"12"_s, u"7"_s), u"ImgTiersTyp2Doss012TbFR0007"_s);
-    EXPECT_EQ(tiers::NomImageTiers(1, u"1234"_s, u"123456"_s), u"ImgTiersTyp1Doss1234TbCLT123456"_s);
+    EXPECT_EQ(tiers::NomImageTiers(sortes_tiers::Clients, u"1"_s, u"42"_s), u"ImgTiersTyp1Doss001TbCLT0042"_s);
+    EXPECT_EQ(tiers::NomImageTiers(sortes_tiers::Fournisseurs, u"12"_s, u"7"_s), u"ImgTiersTyp2Doss012TbFR0007"_s);
+    EXPECT_EQ(tiers::NomImageTiers(sortes_tiers::Clients, u"1234"_s, u"123456"_s),
+              u"ImgTiersTyp1Doss1234TbCLT123456"_s);
 
     EXPECT_TRUE(tiers::TailleImageAcceptee(2'199'999));
     EXPECT_FALSE(tiers::TailleImageAcceptee(2'200'000));
@@ -37,7 +38,8 @@ TEST(PartyPictureTest, OnlyTheRulesNamesWithAPictureExtensionAreTrusted)
         {u"", u"", false},
     };
     for (const auto &c : cas)
-        EXPECT_EQ(tiers::NomImageStockeValide(1, u"1"_s, QString::fromUtf16(c.Nom), QString::fromUtf16(c.Ext)),
+        EXPECT_EQ(tiers::NomImageStockeValide(sortes_tiers::Clients, u"1"_s, QString::fromUtf16(c.Nom),
+                                              QString::fromUtf16(c.Ext)),
                   c.Valide)
             << QString::fromUtf16(c.Nom).toStdString() << QString::fromUtf16(c.Ext).toStdString();
 }

@@ -55,21 +55,21 @@ TEST(PartySearchTest, EvaluationAndIconUpdatesTakeAnIntegerId)
 
 TEST(PartyCaptionsTest, ByKindAndWording)
 {
-    const tiers::LibellesTiers adherents = tiers::Libelles(1, 3, true);
+    const tiers::LibellesTiers adherents = tiers::Libelles(sortes_tiers::Clients, 3, true);
     EXPECT_EQ(adherents.Forme, u"Gestion des adhérents"_s);
     EXPECT_EQ(adherents.EnteteListe, u"   GESTION ADHERENTS > LISTE DES ADHERENTS"_s);
     EXPECT_EQ(adherents.EnteteCreation, u"   GESTION ADHERENTS - CREATION"_s);
     EXPECT_EQ(adherents.LibelleNom, u"Nom de l'adhérent"_s);
     EXPECT_EQ(adherents.LblEchInf, u"Lors de la saisie, l'onglet 'date' sera actif pour cet adhérent."_s);
 
-    EXPECT_EQ(tiers::Libelles(1, 1, false).EnteteCreation, u"   GESTION LOCATAIRES - CREATION"_s);
-    EXPECT_EQ(tiers::Libelles(1, 1, true).EnteteCreation, u"   GESTION LOCATAIRES - CRÉATION"_s);
-    EXPECT_EQ(tiers::Libelles(1, 0, false).EnteteCreation, u"   GESTION CLIENTS - CRÉATION"_s);
-    EXPECT_EQ(tiers::Libelles(1, 4, true).STR_NM_TIERS, u" sociétaire"_s);
-    EXPECT_EQ(tiers::Libelles(1, 9, true).Forme, u"Gestion des clients"_s);
+    EXPECT_EQ(tiers::Libelles(sortes_tiers::Clients, 1, false).EnteteCreation, u"   GESTION LOCATAIRES - CREATION"_s);
+    EXPECT_EQ(tiers::Libelles(sortes_tiers::Clients, 1, true).EnteteCreation, u"   GESTION LOCATAIRES - CRÉATION"_s);
+    EXPECT_EQ(tiers::Libelles(sortes_tiers::Clients, 0, false).EnteteCreation, u"   GESTION CLIENTS - CRÉATION"_s);
+    EXPECT_EQ(tiers::Libelles(sortes_tiers::Clients, 4, true).STR_NM_TIERS, u" sociétaire"_s);
+    EXPECT_EQ(tiers::Libelles(sortes_tiers::Clients, 9, true).Forme, u"Gestion des clients"_s);
 
     // Suppliers have one wording, whatever the customers' is.
-    const tiers::LibellesTiers frs = tiers::Libelles(2, 3, true);
+    const tiers::LibellesTiers frs = tiers::Libelles(sortes_tiers::Fournisseurs, 3, true);
     EXPECT_EQ(frs.Forme, u"Gestion des fournisseurs"_s);
     EXPECT_EQ(frs.EnteteListe, u"   GESTION FOURNISSEURS - LISTE DES FOURNISSEURS"_s);
     EXPECT_EQ(frs.EnteteModif, u"   GESTION FOURNISSEURS - MODIFICATION"_s);

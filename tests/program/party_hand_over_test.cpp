@@ -78,8 +78,10 @@ TEST_F(PartyHandOverTest, TheNewDocumentOfThePartyListAndAPickFillTheSameHeader)
         l.NouvelleFacture1->Click();
         EXPECT_FALSE(l.isVisible());
     });
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                  TFormRequest::Remise(TOuvertureListeTiers{1, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
+    TFormOpeners::Instance().Open(
+        principal, u"TFrmChxLw"_s,
+        TFormRequest::Remise(
+            TOuvertureListeTiers{sortes_tiers::Clients, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
     ASSERT_FALSE(depuisListe.isEmpty());
     EXPECT_TRUE(depuisListe.contains(u"LblIdClt=5"_s)) << depuisListe.toStdString();
     EXPECT_TRUE(depuisListe.contains(u"EdtListARapNom=Boulangerie Martin"_s));

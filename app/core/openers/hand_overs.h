@@ -28,6 +28,7 @@
 #include <QString>
 
 #include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 
 // The base of every hand-over, so that one slot carries any of them.
 class THandOver {
@@ -105,7 +106,7 @@ inline QString CodeMode(TModeProduits Mode)
 // it: on its list, to pick a party for the caller (the pick comes back
 // through the request's Cible), or on the card of a new party.
 struct TOuvertureListeTiers {
-    int IdTypeTiers = 1; // 1 customers, 2 suppliers
+    TTypeTiers IdTypeTiers = sortes_tiers::Clients;
     TModeTiers Mode = TModeTiers::Aucun;
     bool Fiche = false; // the card rather than the list
     TSaisieListe Saisie = TSaisieListe::Inchangee;

@@ -6,7 +6,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TOuvertureListeTiers OuvertureTiersDocument(int IdTypeTiers, bool Fiche, const QString &Recherche, const QString &Nom)
+TOuvertureListeTiers OuvertureTiersDocument(TTypeTiers IdTypeTiers, bool Fiche, const QString &Recherche,
+                                            const QString &Nom)
 {
     TOuvertureListeTiers o;
     o.IdTypeTiers = IdTypeTiers;
@@ -21,8 +22,8 @@ TOuvertureListeTiers OuvertureTiersDocument(int IdTypeTiers, bool Fiche, const Q
     return o;
 }
 
-bool OuvrirListeTiersDocument(TPrincipal &P, const QString &Forme, TPickTarget *Cible, int IdTypeTiers, bool Fiche,
-                              const QString &Recherche, const QString &Nom)
+bool OuvrirListeTiersDocument(TPrincipal &P, const QString &Forme, TPickTarget *Cible, TTypeTiers IdTypeTiers,
+                              bool Fiche, const QString &Recherche, const QString &Nom)
 {
     TFormOpeners &o = TFormOpeners::Instance();
     if (!o.Has(Forme))

@@ -25,11 +25,12 @@ void ToucheChampTiers(QChar &Key, const QString &Texte, const std::function<void
 
 // The customer or supplier list opened for a document: on the list with
 // the typed search, or on a new party's card with the typed name.
-TOuvertureListeTiers OuvertureTiersDocument(int IdTypeTiers, bool Fiche, const QString &Recherche, const QString &Nom);
+TOuvertureListeTiers OuvertureTiersDocument(TTypeTiers IdTypeTiers, bool Fiche, const QString &Recherche,
+                                            const QString &Nom);
 // Opens that list (the form Forme) for Cible, which the pick goes back to;
 // false when the form is not registered.
-bool OuvrirListeTiersDocument(TPrincipal &P, const QString &Forme, TPickTarget *Cible, int IdTypeTiers, bool Fiche,
-                              const QString &Recherche, const QString &Nom);
+bool OuvrirListeTiersDocument(TPrincipal &P, const QString &Forme, TPickTarget *Cible, TTypeTiers IdTypeTiers,
+                              bool Fiche, const QString &Recherche, const QString &Nom);
 
 // How the form opens the customer or supplier list: on the card of a new
 // party named Nom, or on the list searched by Recherche.

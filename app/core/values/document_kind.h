@@ -14,6 +14,8 @@ enum TSorteDoc : int {
     // No kind: the request form's searches over every kind.
     Aucune = 0,
     // The sales documents, then the orders placed with suppliers.
+    // A credit note is stored as an invoice (app/core/values/credit_note.h):
+    // Avoir names only its own code, numbering, titles and print settings.
     Facture = 1, Avoir = 2, Devis = 3, BonLivraison = 4, BonCommande = 5,
     // A supplier delivery note, which restocks; a purchase invoice, the
     // company's record of a supplier's invoice.
@@ -28,6 +30,10 @@ enum TSorteDoc : int {
 
 // A commercial document (1 to 9), as opposed to a list or a run.
 constexpr bool EstDocument(int Sorte) { return Sorte >= Facture && Sorte <= FactureAchat; }
+
+// The kinds whose documents the invoice tables hold: no kind yet, an
+// invoice, a credit note.
+constexpr bool EnTablesFacture(int Sorte) { return Sorte >= Aucune && Sorte <= Avoir; }
 
 } // namespace sortes
 

@@ -148,9 +148,9 @@ TEST_F(CommandsTest, ListCommandsOpenTheirListTyped)
         std::optional<TOuvertureListeTiers> tiers;
         std::optional<TOuvertureListeProduits> produits;
     } cases[] = {
-        {"PpalToolBtnNvCltClick", "TFrmChxLw/Fiche", TOuvertureListeTiers{1, TModeTiers::Gestion, true, Creation, {}, {}}, {}},
-        {"LnkFournSupprimerClick", "TFrmChxLw", TOuvertureListeTiers{2, TModeTiers::Gestion, false, Creation, {}, {}}, {}},
-        {"SupprimFrnClick", "TFrmChxLw", TOuvertureListeTiers{2, TModeTiers::Aucun, false, Suppression, {}, {}}, {}},
+        {"PpalToolBtnNvCltClick", "TFrmChxLw/Fiche", TOuvertureListeTiers{sortes_tiers::Clients, TModeTiers::Gestion, true, Creation, {}, {}}, {}},
+        {"LnkFournSupprimerClick", "TFrmChxLw", TOuvertureListeTiers{sortes_tiers::Fournisseurs, TModeTiers::Gestion, false, Creation, {}, {}}, {}},
+        {"SupprimFrnClick", "TFrmChxLw", TOuvertureListeTiers{sortes_tiers::Fournisseurs, TModeTiers::Aucun, false, Suppression, {}, {}}, {}},
         {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche", {},
          TOuvertureListeProduits{TModeProduits::Gestion, true, Creation, {}, {}, 0}},
         {"LnkPrdtsSupprimerClick", "TFrmChxLwPrdt", {},

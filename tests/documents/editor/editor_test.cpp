@@ -142,12 +142,12 @@ TEST_F(EditorTest, AnInvoiceBelowZeroIsACreditNote)
         EXPECT_EQ(f.LblTotTtc->Caption(), u"-120,00"_s);
         EXPECT_EQ(f.windowTitle(), u"Création / Modification d'un avoir."_s);
         EXPECT_TRUE(f.LblAvoir->isVisibleTo(&f));
-        EXPECT_EQ(f.EtatDocAvoirYN, u"Y"_s);
+        EXPECT_TRUE(f.EtatDocAvoir);
         EXPECT_EQ(f.GroupHeadLF->Caption(), u"  AVOIR - CREATION"_s);
         f.NextGrid1->SetCell(TListFact::ColTotalHt, 0, u"0,00"_s);
         ASSERT_TRUE(f.LW_Vers_TBProv(0));
         f.CalcTvaSql();
-        EXPECT_EQ(f.EtatDocAvoirYN, u"N"_s);
+        EXPECT_FALSE(f.EtatDocAvoir);
         EXPECT_EQ(f.windowTitle(), u"Création / Modification d'une facture."_s);
         EXPECT_FALSE(f.LblAvoir->isVisibleTo(&f));
     });

@@ -68,7 +68,7 @@ protected:
     std::unique_ptr<T> Form(int kind = 1)
     {
         auto f = ui::Form::Create<T>(principal);
-        f->IdTypeTiersTrait = kind;
+        f->IdTypeTiersTrait = static_cast<TTypeTiers>(kind);
         f->PresentationCreaTiersFrm();
         return f;
     }
@@ -82,14 +82,14 @@ protected:
     static TFormRequest Request(bool fiche, TModeTiers mode, int kind = 1,
                                 TSaisieListe saisie = TSaisieListe::Inchangee)
     {
-        return TFormRequest::Remise(TOuvertureListeTiers{kind, mode, fiche, saisie, {}, {}});
+        return TFormRequest::Remise(TOuvertureListeTiers{static_cast<TTypeTiers>(kind), mode, fiche, saisie, {}, {}});
     }
 };
 
 TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
 {
     for (int kind : {1, 2}) {
-        const QString table = tiers::TableTiers(kind);
+        const QString table = tiers::TableTiers(static_cast<TTypeTiers>(kind));
         TKLDQuery &q = *principal.qQuery4;
         q.Close();
         q.SetSQLText(("SELECT * FROM " + table).toStdString());
@@ -100,7 +100,7 @@ TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
             const TField &f = q.Fields(i);
             EXPECT_EQ(f.FieldName(), c.Nom) << i;
             using T = tiers::TypeColonne;
-            const T t = tiers::TypeDans(c, kind);
+            const T t = tiers::TypeDans(c, static_cast<TTypeTiers>(kind));
             const bool ok = (t == T::Integer && f.DataType() == ftInteger) ||
                             (t == T::Float && f.DataType() == ftFloat) ||
                             (t == T::Date && f.DataType() == ftDate) ||
@@ -112,8 +112,8 @@ TEST_F(PartyFormTest, RecordLayoutIsTheSchemasInBothTables)
     }
     EXPECT_STREQ(tiers::kColonnes[47].Nom, "TbDCF_Visible");
     EXPECT_STREQ(tiers::kColonnes[111].Nom, "TbDCF_LibDiversB");
-    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], 1), tiers::TypeColonne::Integer);
-    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], 2), tiers::TypeColonne::Float);
+    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], sortes_tiers::Clients), tiers::TypeColonne::Integer);
+    EXPECT_EQ(tiers::TypeDans(tiers::kColonnes[68], sortes_tiers::Fournisseurs), tiers::TypeColonne::Float);
     EXPECT_EQ(Values(u"SELECT TbDCF_PictoNom || '|' || TbDCF_PictoExtension || '|' || TbDCF_PictoZoomVal || '|' || "
                      "TbDCF_EvalPicto || '|' || TbDCF_EvalFlags FROM TbCLT WHERE TbDCF_NmIdCltFr = 1"_s)
                   .join(u'\n')
@@ -390,7 +390,7 @@ TEST_F(PartyFormTest, AnOpeningFromAnotherFolderCarriesTheSearchOrTheNewName)
         f.Close();
     });
     TFormRequest r;
-    r.Remettre(OuvertureTiersDocument(1, false, u"crém"_s, u"ignoré"_s));
+    r.Remettre(OuvertureTiersDocument(sortes_tiers::Clients, false, u"crém"_s, u"ignoré"_s));
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
 
     host.OnForm<TFrmChxLwBis>([](TFrmChxLwBis &f) {
@@ -401,7 +401,7 @@ TEST_F(PartyFormTest, AnOpeningFromAnotherFolderCarriesTheSearchOrTheNewName)
         EXPECT_EQ(f.IdTypeTiersTrait, 2);
         f.Close();
     });
-    r.Remettre(OuvertureTiersDocument(2, true, u"ignoré"_s, u"Fromagerie Roux"_s));
+    r.Remettre(OuvertureTiersDocument(sortes_tiers::Fournisseurs, true, u"ignoré"_s, u"Fromagerie Roux"_s));
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }

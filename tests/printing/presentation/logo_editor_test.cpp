@@ -102,7 +102,7 @@ TEST_F(LogoEditorTest, SavesTheQuoteLogoUnderItsGeneratedNameAndTicksTheForm)
     const QString source = dir.filePath(u"logo.jpg"_s);
     Picture(source, 256);
     auto presentation = ui::Form::Create<TFrmPresDoc>(principal);
-    presentation->Preparer(3, 0);
+    presentation->Preparer(sortes::Devis, 0);
     presentation->Logo[1].CChkLogoDc->SetChecked(false);
     host.OnForm<TIntegrFrm>([&](TIntegrFrm &e) {
         EXPECT_EQ(e.Caption(), u"PRÉSENTATION"_s);
@@ -197,7 +197,7 @@ TEST_F(LogoEditorTest, RefusesOversizedAndUnreadablePictures)
 TEST_F(LogoEditorTest, ANewStyleIsAppliedToTheFormOnlyWhenAccepted)
 {
     auto presentation = ui::Form::Create<TFrmPresDoc>(principal);
-    presentation->Preparer(4, 0);
+    presentation->Preparer(sortes::BonLivraison, 0);
     for (int answer : {ui::mrNo, ui::mrYes}) {
         host.OnForm<TIntegrFrm>([&](TIntegrFrm &e) {
             e.CbxStyle->setCurrentIndex(4);

@@ -60,7 +60,7 @@ TEST_F(DrawingTest, BodyCellLiesItsRowPitchesBelowAndFormatsItsAmount)
     };
     for (const Case &c : cases) {
         form.Pages().BeginDoc(false);
-        form.Id_Doc = 1;
+        form.Id_Doc = sortes::Facture;
         form.ArrondisSurPu = c.Decimals;
         form.SelTva = c.Tva;
         form.TslC = Element(8000, 8450, 1000, 5000);
@@ -85,7 +85,7 @@ TEST_F(DrawingTest, BodyCellLiesItsRowPitchesBelowAndFormatsItsAmount)
 
 TEST_F(DrawingTest, LineKindsStyleTheDesignationAndEmptyTheOtherColumns)
 {
-    form.Id_Doc = 1;
+    form.Id_Doc = sortes::Facture;
     form.SelTva = u"HT"_s;
     form.TslC = Element(0, 400, 0, 5000);
     form.TslC[21] = u"N"_s;
@@ -121,7 +121,7 @@ TEST_F(DrawingTest, LineKindsStyleTheDesignationAndEmptyTheOtherColumns)
 
 TEST_F(DrawingTest, BodyPageDrawsEachCellAsTheCellAloneAndFollowsALayoutChangedBetweenPages)
 {
-    form.Id_Doc = 1;
+    form.Id_Doc = sortes::Facture;
     form.SelTva = u"HT"_s;
     form.ArrondisSurPu = 2;
     // Designation in a frame, an amount in red without one, a hidden column.

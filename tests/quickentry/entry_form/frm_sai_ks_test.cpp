@@ -268,7 +268,7 @@ TEST_F(QuickFormTest, CellButtonsOpenTheProductPicker)
         EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 2), u"R4"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 2), u"Saisir une Quantité"_s);
-        EXPECT_TRUE(f.TEMP_FRM_PRDT_YN.isEmpty());
+        EXPECT_FALSE(f.TEMP_FRM_PRDT);
 
         f.cxGrid1->EditCell(ColDesignation, 0);
         QTest::keyClicks(Recepteur(f), u"Pain"_s);

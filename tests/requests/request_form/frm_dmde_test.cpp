@@ -293,7 +293,7 @@ TEST_F(RequestFormTest, PartySearchMatchesTypedWildcardsAsTyped)
     Client(1, "50% Remise");
     Client(2, "5000 Pièces");
     auto r = ui::Form::Create<TFrmARechTiers>(principal);
-    r->IdTypeTiersTrait = 1;
+    r->IdTypeTiersTrait = sortes_tiers::Clients;
     host.OnForm<TFrmARechTiers>([](TFrmARechTiers &f) {
         f.ChargtLwClts(u"50%"_s);
         ASSERT_EQ(f.NGListTiers->RowCount(), 1);
@@ -692,7 +692,7 @@ TEST_F(RequestFormTest, Pictures)
     a->ShowModal();
     Client(8, "Bernard");
     auto r = ui::Form::Create<TFrmARechTiers>(principal);
-    r->IdTypeTiersTrait = 1;
+    r->IdTypeTiersTrait = sortes_tiers::Clients;
     host.OnForm<TFrmARechTiers>([&](TFrmARechTiers &f) {
         save(f, u"party_search"_s);
         f.Close();

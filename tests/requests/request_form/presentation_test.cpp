@@ -28,7 +28,9 @@ TEST(RequestPresentation, CaptionsJoinThePartyAndDocumentNouns)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dde);
-        const TPresentationDemande p = PresentationDemande(c.dde, c.doc, c.tiers, u"CHQ"_s, c.nommage, u"1"_s);
+        const TPresentationDemande p =
+            PresentationDemande(static_cast<TTypeDemande>(c.dde), static_cast<TSorteDoc>(c.doc),
+                                static_cast<TTypeTiers>(c.tiers), u"CHQ"_s, c.nommage, u"1"_s);
         EXPECT_EQ(p.Caption, QString::fromUtf8(c.caption));
         EXPECT_EQ(p.Entete, QString::fromUtf8(c.entete));
         EXPECT_EQ(p.PremierChoix, QString::fromUtf8(c.premier));
@@ -39,35 +41,38 @@ TEST(RequestPresentation, TablesAndFilterFollowTheRequestOrTheKind)
 {
     const struct {
         int dde, doc;
-        const char *docs, *lignes, *cond, *valeur;
+        const char *docs, *lignes, *condition;
     } cases[] = {
-        {2, 5, "TbBdc", "TbLgBdC", "", ""},
-        {3, 9, "TbAchat", "TbLgAchat", "TbDoc_NmIdDoss", "7"},
-        {19, 1, "TbFre", "TbLgFr", "", ""},
-        {26, 8, "TbReappro", "TbLgReappro", "", ""},
-        {2, 2, "", "", "", ""},
-        {0, 3, "TbFre", "TbLgFr", "TbDoc_PmtTotal_YN", "N' OR TbDoc_PmtPartiel_YN = 'Y"},
+        {2, 5, "TbBdc", "TbLgBdC", ""},
+        {3, 9, "TbAchat", "TbLgAchat", "TbDoc_NmIdDoss = '7'"},
+        {19, 1, "TbFre", "TbLgFr", ""},
+        {26, 8, "TbReappro", "TbLgReappro", ""},
+        {2, 2, "", "", ""},
+        {0, 3, "TbFre", "TbLgFr", "TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y'"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dde * 100 + c.doc);
-        const TPresentationDemande p = PresentationDemande(c.dde, c.doc, 1, {}, 0, u"7"_s);
+        const TPresentationDemande p = PresentationDemande(
+            static_cast<TTypeDemande>(c.dde), static_cast<TSorteDoc>(c.doc), sortes_tiers::Clients, {}, 0, u"7"_s);
         EXPECT_EQ(p.IdTbDocs, QString::fromUtf8(c.docs));
         EXPECT_EQ(p.IdTbLngDocs, QString::fromUtf8(c.lignes));
-        EXPECT_EQ(p.IdChpCond, QString::fromUtf8(c.cond));
-        EXPECT_EQ(p.IdChpValeur, QString::fromUtf8(c.valeur));
+        EXPECT_EQ(p.Condition, QString::fromUtf8(c.condition));
     }
 }
 
 TEST(RequestPresentation, PartySideNamesTheTabsAndAnUnknownSideLeavesThem)
 {
-    const TPresentationDemande f = PresentationDemande(2, 5, 2, {}, 0, u"1"_s);
+    const TPresentationDemande f =
+        PresentationDemande(demandes::Reedition, sortes::BonCommande, sortes_tiers::Fournisseurs, {}, 0, u"1"_s);
     EXPECT_EQ(f.IdTbTiers, u"TbFR"_s);
     EXPECT_EQ(f.TabNom, u"Nom Fournisseur"_s);
     EXPECT_EQ(f.LblNomSimple, u"Fournisseur n°:"_s);
-    const TPresentationDemande c = PresentationDemande(2, 5, 1, {}, 0, u"1"_s);
+    const TPresentationDemande c =
+        PresentationDemande(demandes::Reedition, sortes::BonCommande, sortes_tiers::Clients, {}, 0, u"1"_s);
     EXPECT_EQ(c.TabNom, u"Nom Client"_s);
     EXPECT_EQ(c.Caption, u"Réedition de bons de commande"_s);
-    const TPresentationDemande aucun = PresentationDemande(0, 1, 0, {}, 0, u"1"_s);
+    const TPresentationDemande aucun =
+        PresentationDemande(demandes::Paiement, sortes::Facture, TTypeTiers{}, {}, 0, u"1"_s);
     EXPECT_TRUE(aucun.IdTbTiers.isEmpty());
     EXPECT_TRUE(aucun.TabNom.isEmpty());
     EXPECT_EQ(aucun.Caption, u"Paiements "_s);
@@ -94,7 +99,8 @@ TEST(RequestPresentation, ControlsOfTheRequests)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dde);
-        const TPresentationDemande p = PresentationDemande(c.dde, 1, 1, {}, 0, u"1"_s);
+        const TPresentationDemande p = PresentationDemande(static_cast<TTypeDemande>(c.dde), sortes::Facture,
+                                                           sortes_tiers::Clients, {}, 0, u"1"_s);
         EXPECT_EQ(p.Panneau, c.panneau);
         EXPECT_EQ(p.ColonneSelection, c.selection);
         EXPECT_EQ(p.MultiSelection, c.multi);
@@ -102,14 +108,20 @@ TEST(RequestPresentation, ControlsOfTheRequests)
         EXPECT_EQ(p.Onglets, c.onglets);
         EXPECT_EQ(p.BaseEcheance, c.echeance);
     }
-    const TPresentationDemande r = PresentationDemande(1, 1, 1, {}, 0, u"1"_s);
+    const TPresentationDemande r =
+        PresentationDemande(demandes::Relances, sortes::Facture, sortes_tiers::Clients, {}, 0, u"1"_s);
     EXPECT_EQ(r.Disp[2].Entete, u"Niv. Rlc. Actuel"_s);
     EXPECT_FALSE(r.ColonneEtat);
-    const TPresentationDemande m = PresentationDemande(3, 1, 1, {}, 0, u"1"_s);
+    const TPresentationDemande m =
+        PresentationDemande(demandes::Modification, sortes::Facture, sortes_tiers::Clients, {}, 0, u"1"_s);
     EXPECT_EQ(m.Disp[0].Entete, u"Payé"_s);
     EXPECT_FALSE(m.Disp[0].Visible);
-    EXPECT_EQ(PresentationDemande(0, 1, 1, u"CHQ"_s, 0, u"1"_s).LibelleValider, u"Enregistrer un chèque"_s);
-    EXPECT_EQ(PresentationDemande(0, 1, 1, u"X"_s, 0, u"1"_s).LibelleValider, QString());
+    EXPECT_EQ(PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients, u"CHQ"_s, 0, u"1"_s)
+                  .LibelleValider,
+              u"Enregistrer un chèque"_s);
+    EXPECT_EQ(PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients, u"X"_s, 0, u"1"_s)
+                  .LibelleValider,
+              QString());
 }
 
 } // namespace

@@ -14,34 +14,37 @@ const QString kOrdre = u" ORDER BY TbDoc_NomIdentifiant, TbDoc_DateIsoFmt DESC"_
 
 TEST(RequestSearchSql, TabsBuildTheirStatementWithTheRequestCondition)
 {
-    const TPresentationDemande p = PresentationDemande(0, 1, 1, u"CHQ"_s, 0, u"1"_s);
+    const TPresentationDemande p =
+        PresentationDemande(demandes::Paiement, sortes::Facture, sortes_tiers::Clients, u"CHQ"_s, 0, u"1"_s);
     const QString cond = u"(TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y')"_s;
     TCriteresRecherche c;
-    EXPECT_EQ(RecuperationSqlStr(0, p, c), u"SELECT TOP 21,1"_s + kCols + u" FROM TbFre WHERE "_s + cond + kOrdre);
+    EXPECT_EQ(RecuperationSqlStr(demandes::Paiement, p, c),
+              u"SELECT TOP 21,1"_s + kCols + u" FROM TbFre WHERE "_s + cond + kOrdre);
 
     c.Onglet = ongMontants;
     c.StrEcartMoins = u"95.00"_s;
     c.StrEcartPlus = u"105.00"_s;
-    EXPECT_EQ(RecuperationSqlStr(0, p, c), u"SELECT"_s + kCols +
-                                               u" FROM TbFre WHERE TbDoc_Total_ttc BETWEEN 95.00 AND 105.00 AND "_s +
-                                               cond + kOrdre);
+    EXPECT_EQ(RecuperationSqlStr(demandes::Paiement, p, c),
+              u"SELECT"_s + kCols + u" FROM TbFre WHERE TbDoc_Total_ttc BETWEEN 95.00 AND 105.00 AND "_s + cond +
+                  kOrdre);
 
     // What the user typed or picked goes in as a literal.
     c.Onglet = ongNom;
     c.LblIdClt = kNonEnregistre;
     c.NomRech = u" L'Atelier "_s;
-    EXPECT_EQ(RecuperationSqlStr(0, p, c),
+    EXPECT_EQ(RecuperationSqlStr(demandes::Paiement, p, c),
               u"SELECT"_s + kCols +
                   u" FROM TbFre WHERE TbDoc_NmIdCltFeur = '0' AND  TbDoc_NomIdentifiant  = 'L''Atelier' AND "_s + cond +
                   kOrdre);
     c.LblIdClt = u"12' OR '1'='1"_s;
-    EXPECT_TRUE(RecuperationSqlStr(0, p, c).contains(u"TbDoc_NmIdCltFeur = '12'' OR ''1''=''1' AND"_s));
+    EXPECT_TRUE(
+        RecuperationSqlStr(demandes::Paiement, p, c).contains(u"TbDoc_NmIdCltFeur = '12'' OR ''1''=''1' AND"_s));
 
     c.Onglet = ongNomDates;
     c.LblIdClt = u"*"_s;
     c.DateDuIsoBis = u"2024-02-29"_s;
     c.DateAuIsoBis = u"2034-02-28"_s;
-    EXPECT_EQ(RecuperationSqlStr(0, p, c),
+    EXPECT_EQ(RecuperationSqlStr(demandes::Paiement, p, c),
               u"SELECT"_s + kCols + u" FROM TbFre WHERE TbDoc_NomIdentifiant LIKE '%' AND "_s + cond +
                   u" AND TbDoc_DateIsoFmt BETWEEN '2024-02-29' AND '2034-02-28'"_s + kOrdre);
 }
@@ -64,11 +67,19 @@ TEST(RequestSearchSql, ConditionsOfTheNameAndDatesRequests)
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.dde);
-        const QString sql = RecuperationSqlStr(k.dde, PresentationDemande(k.dde, k.doc, 1, {}, 0, u"1"_s), c);
+        const QString sql =
+            RecuperationSqlStr(static_cast<TTypeDemande>(k.dde),
+                               PresentationDemande(static_cast<TTypeDemande>(k.dde), static_cast<TSorteDoc>(k.doc),
+                                                   sortes_tiers::Clients, {}, 0, u"1"_s),
+                               c);
         EXPECT_TRUE(sql.contains(u"LIKE '%' AND "_s + QString::fromUtf8(k.cond) + u" AND TbDoc_Date_EchIso BETWEEN"_s))
             << sql.toStdString();
     }
-    EXPECT_FALSE(RecuperationSqlStr(22, PresentationDemande(22, 9, 2, {}, 0, u"1"_s), c).contains(u"NmIdDoss"_s));
+    EXPECT_FALSE(RecuperationSqlStr(demandes::ReleveFrn,
+                                    PresentationDemande(demandes::ReleveFrn, sortes::FactureAchat,
+                                                        sortes_tiers::Fournisseurs, {}, 0, u"1"_s),
+                                    c)
+                     .contains(u"NmIdDoss"_s));
 }
 
 TEST(RequestSearchSql, AmountBoundsAreExactAndAscending)
@@ -109,7 +120,8 @@ TEST_F(RequestSearchOnEngine, EveryRequestRunsOnEveryTabItShows)
     for (int dde = 0; dde <= 27; ++dde) {
         // Requests on the kind read the invoices; the others name their table.
         const int doc = dde == 26 ? 8 : 1;
-        const TPresentationDemande p = PresentationDemande(dde, doc, doc == 1 ? 1 : 2, {}, 0, u"1"_s);
+        const TPresentationDemande p = PresentationDemande(static_cast<TTypeDemande>(dde), static_cast<TSorteDoc>(doc),
+                                                           static_cast<TTypeTiers>(doc == 1 ? 1 : 2), {}, 0, u"1"_s);
         std::vector<int> onglets;
         if (p.Onglets == TOngletsDemande::NomDates)
             onglets = {ongNomDates};
@@ -121,10 +133,10 @@ TEST_F(RequestSearchOnEngine, EveryRequestRunsOnEveryTabItShows)
             for (const QString &tiers : {u"3"_s, kNonEnregistre, u"%"_s}) {
                 c.Onglet = onglet;
                 c.LblIdClt = tiers;
-                const QString sql = RecuperationSqlStr(dde, p, c);
+                const QString sql = RecuperationSqlStr(static_cast<TTypeDemande>(dde), p, c);
                 SCOPED_TRACE(sql.toStdString());
                 std::vector<TCellulesDemande> lignes;
-                EXPECT_NO_THROW(lignes = LireResultatDemande(*principal.qQuery, sql, dde));
+                EXPECT_NO_THROW(lignes = LireResultatDemande(*principal.qQuery, sql, static_cast<TTypeDemande>(dde)));
                 // The party label is an id on "Nom Client"; "%" means every
                 // party on "Nom + dates" only.
                 const bool parTiers = onglet == ongNom || onglet == ongNomDates;
@@ -156,8 +168,12 @@ TEST_F(RequestSearchOnEngine, RowsShowTheNumberTheAmountsAndTheReminderLevel)
     c.DateEcheanceBis = true;
     c.DateDuIsoBis = u"2026-01-01"_s;
     c.DateAuIsoBis = u"2026-12-31"_s;
-    const auto lignes = LireResultatDemande(*principal.qQuery,
-                                            RecuperationSqlStr(1, PresentationDemande(1, 1, 1, {}, 0, u"1"_s), c), 1);
+    const auto lignes = LireResultatDemande(
+        *principal.qQuery,
+        RecuperationSqlStr(
+            demandes::Relances,
+            PresentationDemande(demandes::Relances, sortes::Facture, sortes_tiers::Clients, {}, 0, u"1"_s), c),
+        demandes::Relances);
     ASSERT_EQ(lignes.size(), 1u);
     EXPECT_EQ(lignes[0][1], u"000042"_s);
     EXPECT_EQ(lignes[0][5], u"1 234,50"_s);
@@ -165,7 +181,7 @@ TEST_F(RequestSearchOnEngine, RowsShowTheNumberTheAmountsAndTheReminderLevel)
     EXPECT_EQ(lignes[0][7], u"05/04/2026"_s);
     EXPECT_EQ(lignes[0][8], u"1"_s);
 
-    EXPECT_ANY_THROW(LireResultatDemande(*principal.qQuery, u"SELECT TbDoc_Nope FROM TbFre"_s, 0));
+    EXPECT_ANY_THROW(LireResultatDemande(*principal.qQuery, u"SELECT TbDoc_Nope FROM TbFre"_s, demandes::Paiement));
 }
 
 } // namespace
