@@ -98,6 +98,33 @@ TEST_F(EngineTest, ExampleInvoiceSavedAsPdfIsARealInvoiceAndMarkedPrinted)
         Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/facture"_s});
 }
 
+// The rows the engine reads by named columns: TbCalcul's whole, in its
+// table's order, since the batch layouts address the values by position;
+// the header's, the address's and a batch party's card's, each a column of
+// every table they are read from.
+TEST_F(EngineTest, TheColumnsTheEngineNamesAreThoseOfItsTables)
+{
+    const auto liste = [](const auto &Noms) {
+        QStringList l;
+        for (const char *n : Noms)
+            l << QString::fromLatin1(n);
+        return l;
+    };
+    EXPECT_EQ(ColumnNames(u"TbCalcul"_s), liste(calcul::kColonnes));
+    const struct {
+        const char16_t *Table;
+        QStringList Colonnes;
+    } cas[] = {{u"TbFre", liste(doc::kColonnes)},       {u"TbBdC", liste(doc::kColonnes)},
+               {u"TbAdr", liste(adresse::kColonnes)},   {u"TbCLT", liste(fiche_lot::kColonnes)},
+               {u"TbFR", liste(fiche_lot::kColonnes)}};
+    for (const auto &c : cas) {
+        const QString table = QString::fromUtf16(c.Table);
+        const QStringList colonnes = ColumnNames(table);
+        for (const QString &nom : c.Colonnes)
+            EXPECT_TRUE(colonnes.contains(nom)) << table.toStdString() << " " << nom.toStdString();
+    }
+}
+
 TEST_F(EngineTest, PreviewClosedWithoutPrintingMarksNothing)
 {
     MiseEnPage();
