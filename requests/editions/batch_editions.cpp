@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/services/print_selection.h"
+#include "app/core/values/field_text.h"
 #include "app/core/values/money.h"
 #include "app/core/openers/print_request.h"
 #include "app/core/values/sql_text.h"
@@ -118,13 +119,13 @@ QString MontantGrille(TDemandeEnCours &Demande, const QString &Texte)
     return m->Sql();
 }
 
-// An amount read back from TbCalcul by the cell's text, which gives again
-// the decimal that was written, with no double to round.
+// An amount read back from TbCalcul: NULL is 0, a value that is no amount
+// stops the run rather than print a wrong total.
 TMontant MontantLu(const TField &F)
 {
     if (F.IsNull())
         return TMontant();
-    const auto m = TMontant::LireValeur(QString::fromStdString(F.AsString()));
+    const auto m = MontantChamp(F);
     if (!m)
         throw std::runtime_error("amount of TbCalcul");
     return *m;
