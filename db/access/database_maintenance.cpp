@@ -175,7 +175,7 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
         const std::string message = KLDFormat(kErrCreateDatabaseFailed.Text, {KLDUtf8{failure.what()}});
         Log += message;
         if (!IgnoreErrors)
-            throw EKLDException(kErrCreateDatabaseFailed.Code, message);
+            throw EKLDException(TKLDNativeError{kErrCreateDatabaseFailed.Code, message});
         return false;
     }
 
@@ -219,7 +219,7 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
                     KLDFormat(kErrCopyTableFailed.Text, {table.TableName(), KLDUtf8{failure.what()}});
                 Log += message;
                 if (!IgnoreErrors)
-                    throw EKLDException(kErrCopyTableFailed.Code, message);
+                    throw EKLDException(TKLDNativeError{kErrCopyTableFailed.Code, message});
             }
         }
     }

@@ -191,7 +191,6 @@ public:
     canvas::TCanvasDocument &Pages() { return *FPages; }
     bool EcrirePdf(const QString &Path);
     void MarquerEdites();
-    bool Edites() const { return FEdites; }
     // The pages left, whatever the kind: the caller's follow-ups may run.
     bool Sorties() const { return FSorties; }
     void BtnPdfViewClick();

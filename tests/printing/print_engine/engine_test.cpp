@@ -309,6 +309,7 @@ TEST_F(EngineTest, PrintRangeGoesToThePrinter)
     MiseEnPage();
     AjouterLignes(26);
     Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s); // 4 pages
+    Exec(u"UPDATE TbFre SET TbDoc_Edite = 'N' WHERE TbDoc_NmIdDoc = 1"_s);
     auto f = Rendu(1);
     ASSERT_EQ(f->Pages().PageCount(), 4);
     const QString pdf = dir.filePath(u"imprime.pdf"_s);
@@ -323,7 +324,7 @@ TEST_F(EngineTest, PrintRangeGoesToThePrinter)
     f->SBtnImprimerClick();
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     EXPECT_TRUE(Sortie(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
-    EXPECT_TRUE(f->Edites());
+    EXPECT_EQ(Edite(), u"Y"_s);
 }
 
 TEST_F(EngineTest, ViewerModeWritesItsPdfInTheArchiveFolderAndUntickingBringsThePreviewBack)
