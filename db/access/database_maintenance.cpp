@@ -176,7 +176,7 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
         const std::string message = KLDFormat(kErrCreateDatabaseFailed.Text, {KLDUtf8{failure.what()}});
         Log += message;
         if (!IgnoreErrors)
-            throw EKLDException(kErrCreateDatabaseFailed.Code, message);
+            throw EKLDException(TKLDNativeError{kErrCreateDatabaseFailed.Code, message});
         return false;
     }
 
@@ -220,7 +220,7 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
                     KLDFormat(kErrCopyTableFailed.Text, {table.TableName(), KLDUtf8{failure.what()}});
                 Log += message;
                 if (!IgnoreErrors)
-                    throw EKLDException(kErrCopyTableFailed.Code, message);
+                    throw EKLDException(TKLDNativeError{kErrCopyTableFailed.Code, message});
             }
         }
     }

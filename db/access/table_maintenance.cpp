@@ -197,7 +197,7 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
     const auto refuse = [&](const TKLDNativeError &Error, std::initializer_list<EKLDFormatArg> Args) {
         const std::string message = KLDFormat(Error.Text, Args);
         if (!IgnoreErrors)
-            throw EKLDException(Error.Code, message);
+            throw EKLDException(TKLDNativeError{Error.Code, message});
         Log += message;
         return false;
     };

@@ -47,10 +47,11 @@ bool TMainForm::TablesDuLot()
 
 TLignesTexte TMainForm::LignesDuLot(int Entree)
 {
+    // Whole rows: the layouts' body columns address them by position.
+    const QString lignes = u"SELECT "_s + ColonnesSql(calcul::kColonnes, u"c"_s) + u" FROM TbCalcul c WHERE c."_s;
     if (Entree != 0 || Travail.EditionSpeciale == u"RemChq"_s)
-        return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdTiers = "_s + Identifiant(Entree));
-    return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = "_s +
-                            QuotedStr(Identifiant(LigneDuLot().IdDoc)));
+        return Lignes("db", lignes + u"TbCalc_RefInt_IdTiers = "_s + Identifiant(Entree));
+    return Lignes("db", lignes + u"TbCalc_RefInt_IdDoc = "_s + QuotedStr(Identifiant(LigneDuLot().IdDoc)));
 }
 
 void TMainForm::RecupDonneesLot(int Entree)
@@ -66,31 +67,25 @@ void TMainForm::RecupDonneesLot(int Entree)
         CpTiersTr.clear(), VilleTiersTr.clear(), PaysTiersTr.clear();
     for (int i = 0; i < donnee::NbFiche; ++i)
         DataTsl << QString();
-    const bool parCarte = Entree != 0;
-    QString cle;
-    if (parCarte) {
-        cle = Identifiant(Entree);
+    if (Entree != 0) {
         const TLignesTexte fiche =
-            Lignes("db", u"SELECT TbDCF_Tva_Int, TbDCF_Rib_Bque, TbDCF_Rib_Guichet, TbDCF_Rib_Compte, TbDCF_Rib_Cle, "
-                         u"TbDCF_Rib_NmTire, TbDCF_Civilite, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, TbDCF_Adr3, TbDCF_CP, "
-                         u"TbDCF_Ville, TbDCF_Pays FROM "_s +
-                             IdPTableTiers + u" WHERE TbDCF_NmIdCltFr = "_s + QuotedStr(cle));
+            Lignes("db", u"SELECT "_s + ColonnesSql(fiche_lot::kColonnes, u"t"_s) + u" FROM "_s + IdPTableTiers +
+                             u" t WHERE t.TbDCF_NmIdCltFr = "_s + QuotedStr(Identifiant(Entree)));
         const QStringList f = fiche.empty() ? QStringList() : fiche.front();
-        TVA_INTRA_SRC = f.value(0);
-        TiersCodeBque = f.value(1), TiersCodeGuichet = f.value(2), TiersCodeCompte = f.value(3),
-        TiersCleRib = f.value(4), TiersDomicilation = f.value(5);
-        CivTiersTr = RecupTxtCiviliteTbCivil(f.value(6));
-        NomTiersTr = f.value(7), AdrATiersTr = f.value(8), AdrBTiersTr = f.value(9), AdrCTiersTr = f.value(10),
-        CpTiersTr = f.value(11), VilleTiersTr = f.value(12), PaysTiersTr = f.value(13);
+        using namespace fiche_lot;
+        TVA_INTRA_SRC = f.value(TbDCF_Tva_Int);
+        TiersCodeBque = f.value(TbDCF_Rib_Bque), TiersCodeGuichet = f.value(TbDCF_Rib_Guichet),
+        TiersCodeCompte = f.value(TbDCF_Rib_Compte), TiersCleRib = f.value(TbDCF_Rib_Cle),
+        TiersDomicilation = f.value(TbDCF_Rib_NmTire);
+        CivTiersTr = RecupTxtCiviliteTbCivil(f.value(TbDCF_Civilite));
+        NomTiersTr = f.value(TbDCF_Nom), AdrATiersTr = f.value(TbDCF_Adr1), AdrBTiersTr = f.value(TbDCF_Adr2),
+        AdrCTiersTr = f.value(TbDCF_Adr3), CpTiersTr = f.value(TbDCF_CP), VilleTiersTr = f.value(TbDCF_Ville),
+        PaysTiersTr = f.value(TbDCF_Pays);
     } else {
         TVA_INTRA_SRC.clear();
-        cle = QuotedStr(Identifiant(LigneDuLot().IdDoc));
         const QString genre = kRunsFournisseurs.contains(Travail.EditionSpeciale) ? u"9"_s : u"1"_s;
-        const TLignesTexte rows = Lignes("db", u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + cle +
-                                                   u" AND TbAdr_TypeListeAB = 'LA' AND TbAdr_TypeDocId = '"_s +
-                                                   genre + u"'"_s);
-        if (!rows.empty()) {
-            const QStringList &a = rows.front();
+        const QStringList a = AdresseDoc(QuotedStr(Identifiant(LigneDuLot().IdDoc)), u"LA"_s, genre);
+        if (!a.isEmpty()) {
             DataTsl[donnee::TbDCF_Tva_Int] = a.value(adresse::TbAdr_TxtC);
             DataTsl[donnee::TbDCF_Civilite] = RecupTxtCiviliteTbCivil(a.value(adresse::TbAdr_Civilite));
             CivTiersTr = DataTsl[donnee::TbDCF_Civilite];

@@ -52,16 +52,6 @@ QString CapitalImprime(const QString &Texte)
     }
 }
 
-// The column names, each quoted after the table's alias.
-template <size_t N>
-QString Colonnes(const char *const (&names)[N], const QString &Alias)
-{
-    QStringList quoted;
-    for (const char *n : names)
-        quoted << Alias + u".\""_s + QString::fromLatin1(n) + u"\""_s;
-    return quoted.join(u", "_s);
-}
-
 // The name, two address lines, postcode, town and country of a TbAdr row
 // into the card's values from Nom: the billing address's (TbDCF_Nom) or
 // the delivery address's (TbDCF_Nom_liv), which lie alike.
@@ -88,7 +78,7 @@ QString Code(const QString &Texte)
 void TMainForm::RecupDonneesFixe()
 {
     DataTslFixe.clear();
-    const TLignesTexte rows = Lignes("db", u"SELECT "_s + Colonnes(kColonnesDoss, u"T1"_s) + u" FROM TbDoss T1"_s);
+    const TLignesTexte rows = Lignes("db", u"SELECT "_s + ColonnesSql(kColonnesDoss, u"T1"_s) + u" FROM TbDoss T1"_s);
     for (const QStringList &row : rows)
         DataTslFixe << row;
     while (DataTslFixe.size() < donnee::NbEmetteur)
@@ -125,8 +115,9 @@ void TMainForm::RecupDonnees(int RefDoc, TSorteDoc IdDoc)
     const QString tiers = Code(Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +
                                       u" WHERE TbLg_NmIdDoc = "_s + id));
     if (!tiers.isEmpty()) {
-        const TLignesTexte rows = Lignes("db", u"SELECT "_s + Colonnes(kColonnesFiche, u"t"_s) + u" FROM "_s + IdPTableTiers +
-                                                   u" t WHERE t.TbDCF_NmIdCltFr = "_s + QuotedStr(tiers));
+        const TLignesTexte rows =
+            Lignes("db", u"SELECT "_s + ColonnesSql(kColonnesFiche, u"t"_s) + u" FROM "_s + IdPTableTiers +
+                             u" t WHERE t.TbDCF_NmIdCltFr = "_s + QuotedStr(tiers));
         if (!rows.empty())
             fiche = rows.front();
     }
@@ -137,13 +128,10 @@ void TMainForm::RecupDonnees(int RefDoc, TSorteDoc IdDoc)
         for (int i = 0; i < donnee::NbFiche; ++i)
             DataTsl << QString();
 
-    const QString adresse = u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(RefDoc) +
-                            u" AND TbAdr_TypeListeAB = '%1' AND TbAdr_TypeDocId = '"_s + QString::number(IdDoc) +
-                            u"'"_s;
+    const QString cle = QString::number(RefDoc), genre = QString::number(IdDoc);
     if (BloqCarListeA) {
-        const TLignesTexte rows = Lignes("db", adresse.arg(u"LA"_s));
-        if (!rows.empty()) {
-            const QStringList &a = rows.front();
+        const QStringList a = AdresseDoc(cle, u"LA"_s, genre);
+        if (!a.isEmpty()) {
             DataTsl[donnee::TbDCF_Tva_Int] = a.value(adresse::TbAdr_TxtC);
             DataTsl[donnee::TbDCF_Civilite] = RecupTxtCiviliteTbCivil(a.value(adresse::TbAdr_Civilite));
             Adresse(DataTsl, donnee::TbDCF_Nom, a);
@@ -151,11 +139,9 @@ void TMainForm::RecupDonnees(int RefDoc, TSorteDoc IdDoc)
     }
     AdresseLivraison.clear();
     if (BloqCarListeB) {
-        const TLignesTexte rows = Lignes("db", adresse.arg(u"LB"_s));
-        if (!rows.empty()) {
-            AdresseLivraison = rows.front();
+        AdresseLivraison = AdresseDoc(cle, u"LB"_s, genre);
+        if (!AdresseLivraison.isEmpty())
             Adresse(DataTsl, donnee::TbDCF_Nom_liv, AdresseLivraison);
-        }
     }
 
     MentionTvaExo = EnteteDoc.value(doc::TbDoc_CodeMentionTva);
@@ -190,6 +176,15 @@ void TMainForm::RecupDonnees(int RefDoc, TSorteDoc IdDoc)
             code.isEmpty() ? QString() : Valeur(u"select Designation FROM TbMentionTva WHERE IdRef = "_s + code);
         MentionTvaSiExoTxt = texteMention.isEmpty() ? u"--"_s : texteMention;
     }
+}
+
+QStringList TMainForm::AdresseDoc(const QString &Cle, const QString &Liste, const QString &Genre)
+{
+    const TLignesTexte rows = Lignes("db", u"Select "_s + ColonnesSql(adresse::kColonnes, u"a"_s) +
+                                               u" From TbAdr a Where a.TbAdr_TypeIdDocX = "_s + Cle +
+                                               u" AND a.TbAdr_TypeListeAB = '"_s + Liste +
+                                               u"' AND a.TbAdr_TypeDocId = '"_s + Genre + u"'"_s);
+    return rows.empty() ? QStringList() : rows.front();
 }
 
 void TMainForm::RecupDonneesDuplDoss(TSorteDoc IdDoc)

@@ -193,7 +193,6 @@ public:
     canvas::TCanvasDocument &Pages() { return *FPages; }
     bool EcrirePdf(const QString &Path);
     void MarquerEdites();
-    bool Edites() const { return FEdites; }
     // The pages left, whatever the kind: the caller's follow-ups may run.
     bool Sorties() const { return FSorties; }
     void BtnPdfViewClick();
@@ -238,6 +237,10 @@ private:
     QString Valeur(const QString &Sql);
     // Runs a statement that returns no rows on the company database.
     void Executer(const QString &Sql);
+    // The address row (adresse::kColonnes) of list Liste ("LA" billing, "LB"
+    // delivery) that TbAdr keeps under key Cle (a SQL value) and kind Genre;
+    // empty when there is none.
+    QStringList AdresseDoc(const QString &Cle, const QString &Liste, const QString &Genre);
     void ChargerModele(QStringList &Liste, const QString &Table, const QString &Cle, int Modele,
                        const QString &Filtre, const QString &Fin, int ParLigne);
     void EntetePage(bool Premiere);

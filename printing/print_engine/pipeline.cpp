@@ -110,11 +110,9 @@ void TMainForm::ImpressionTestB(TSorteDoc IdDoc, int)
             const QString cle = QuotedStr(QString::number(id));
             LignesCorps = Lignes("db", u"SELECT * FROM "_s + IdPTableLigne + u" where TbLg_NmIdDoc = "_s + cle +
                                            u" Order By TbLg_Position_Serie, TbLg_Libre"_s);
-            QStringList colonnes;
-            for (const char *c : doc::kColonnes)
-                colonnes << u"e1.\""_s + QString::fromLatin1(c) + u"\""_s;
-            const TLignesTexte entete = Lignes("db", u"SELECT "_s + colonnes.join(u", "_s) + u" FROM \""_s +
-                                                         IdPTableDoc + u"\" e1 WHERE e1.\"TbDoc_NmIdDoc\" = "_s + cle);
+            const TLignesTexte entete =
+                Lignes("db", u"SELECT "_s + ColonnesSql(doc::kColonnes, u"e1"_s) + u" FROM \""_s + IdPTableDoc +
+                                 u"\" e1 WHERE e1.\"TbDoc_NmIdDoc\" = "_s + cle);
             if (entete.empty())
                 throw std::runtime_error(("Document introuvable : " + QString::number(id)).toStdString());
             EnteteDoc = entete.front();

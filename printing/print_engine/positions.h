@@ -1,9 +1,15 @@
 #pragma once
 // The positions of the rows the print engine reads from the company: the
 // document's header columns, the texts of TbIntitule, the print settings
-// row, an address row, a batch run's row. The positions of the print
-// database's layout rows are those of resources/layout_positions.h.
+// row, an address row, a batch run's party. Those of a batch run's rows are
+// the columns of TbCalcul (app/core/services/print_selection.h), those of
+// the print database's layout rows are in resources/layout_positions.h.
 
+#include <QString>
+#include <QStringList>
+#include <cstddef>
+
+#include "app/core/services/print_selection.h"
 #include "resources/layout_positions.h"
 
 // The document's header row (EnteteDoc), read in the order of kColonnes.
@@ -41,17 +47,39 @@ inline constexpr int
     Logo2NomFichier = 41, Logo2ImprRight = 44, Logo2ImprTop = 45, Logo2ImprLeft = 46, Logo2ImprBottom = 47;
 } // namespace reglage
 
-// A row of the document address table TbAdr, read whole.
+// A row of the document address table TbAdr, read in the order of
+// kColonnes.
 namespace adresse {
-inline constexpr int
-    TbAdr_Civilite = 7, TbAdr_Nom = 8, TbAdr_Adr1 = 9, TbAdr_Adr2 = 10, TbAdr_CP = 12, TbAdr_Ville = 13,
-    TbAdr_Pays = 14, TbAdr_TxtC = 22;
+enum : int {
+    TbAdr_Civilite, TbAdr_Nom, TbAdr_Adr1, TbAdr_Adr2, TbAdr_CP, TbAdr_Ville, TbAdr_Pays, TbAdr_TxtC,
+    NbColonnes
+};
+inline constexpr const char *kColonnes[NbColonnes] = {
+    "TbAdr_Civilite", "TbAdr_Nom", "TbAdr_Adr1", "TbAdr_Adr2", "TbAdr_CP", "TbAdr_Ville", "TbAdr_Pays",
+    "TbAdr_TxtC"};
 } // namespace adresse
 
-// A row of the batch runs' selection table TbCalcul, read whole.
-namespace calcul {
-inline constexpr int
-    // On a deposit slip, the cheque's drawer and its bank.
-    TbCalc_RefExt_Doc = 5,
-    TbCalc_MtResteAPayer = 16;
-} // namespace calcul
+// The card of a batch run's party, read in the order of kColonnes: its bank
+// codes and the drawee's name of its bills, its name and address.
+namespace fiche_lot {
+enum : int {
+    TbDCF_Tva_Int, TbDCF_Rib_Bque, TbDCF_Rib_Guichet, TbDCF_Rib_Compte, TbDCF_Rib_Cle, TbDCF_Rib_NmTire,
+    TbDCF_Civilite, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, TbDCF_Adr3, TbDCF_CP, TbDCF_Ville, TbDCF_Pays,
+    NbColonnes
+};
+inline constexpr const char *kColonnes[NbColonnes] = {
+    "TbDCF_Tva_Int", "TbDCF_Rib_Bque", "TbDCF_Rib_Guichet", "TbDCF_Rib_Compte", "TbDCF_Rib_Cle",
+    "TbDCF_Rib_NmTire", "TbDCF_Civilite", "TbDCF_Nom", "TbDCF_Adr1", "TbDCF_Adr2", "TbDCF_Adr3", "TbDCF_CP",
+    "TbDCF_Ville", "TbDCF_Pays"};
+} // namespace fiche_lot
+
+// The names of a list, each quoted after the table's alias, for a SELECT:
+// e1."TbDoc_RefExt", e1."TbDoc_Ccial".
+template <std::size_t N>
+QString ColonnesSql(const char *const (&Noms)[N], const QString &Alias)
+{
+    QStringList quoted;
+    for (const char *n : Noms)
+        quoted << Alias + QStringLiteral(".\"") + QString::fromLatin1(n) + QStringLiteral("\"");
+    return quoted.join(QStringLiteral(", "));
+}

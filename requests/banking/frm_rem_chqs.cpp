@@ -7,6 +7,7 @@
 #include "app/core/values/field_text.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
+#include "app/core/services/print_selection.h"
 #include "app/core/openers/print_request.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
@@ -36,32 +37,18 @@ QString SqlLigneTbCalculRc(const QString &IdTiers, const TChequeRemis &Cheque)
     const QString ref = banque.isEmpty() ? nom : nom + u" - ["_s + banque + u"]"_s;
     const QString date = QuotedStr(Cheque.DateCheque.trimmed());
     const QString montant = QuotedStr(Cheque.Montant.Sql());
-    const QString vide = u"''"_s;
-    const QStringList valeurs{vide,
-                              tiers,
-                              tiers,
-                              QuotedStr(QString::number(EntierStrict(Cheque.IdDoc.trimmed()))),
-                              QuotedStr(ref),
-                              vide,
-                              vide,
-                              vide,
-                              date,
-                              vide,
-                              date,
-                              vide,
-                              vide,
-                              u"'1'"_s,
-                              montant,
-                              montant,
-                              QuotedStr(nom),
-                              u"'0'"_s,
-                              montant};
-    return u"INSERT INTO TbCalcul ( TbCalc_IdLgnB , TbCalc_RefInt_IdTiers ,  TbCalc_RefExt_Tiers , "
-           u"TbCalc_RefInt_IdDoc ,  TbCalc_RefExt_Doc , TbCalc_TypeTiersId ,  TbCalc_TypeDocsId , TbCalc_Date_Ech ,  "
-           u"TbCalc_Date_Ech_Str , TbCalc_Date_Doc ,  TbCalc_Date_Doc_Str , TbCalc_Date_EdtDoc ,  "
-           u"TbCalc_Date_EdtDoc_Str , TbCalc_NiveauRlc ,  TbCalc_MontantTotal  , TbCalc_MtResteAPayer ,  "
-           u"TbCalc_NomTiers , TbCalc_MontantHT ,  TbCalc_MontantTTC  ) VALUES ( "_s +
-           valeurs.join(u',') + u")"_s;
+    calcul::TLigne valeurs;
+    valeurs.fill(u"''"_s);
+    valeurs[calcul::TbCalc_RefInt_IdTiers] = valeurs[calcul::TbCalc_RefExt_Tiers] = tiers;
+    valeurs[calcul::TbCalc_RefInt_IdDoc] = QuotedStr(QString::number(EntierStrict(Cheque.IdDoc.trimmed())));
+    valeurs[calcul::TbCalc_RefExt_Doc] = QuotedStr(ref);
+    valeurs[calcul::TbCalc_Date_Ech_Str] = valeurs[calcul::TbCalc_Date_Doc_Str] = date;
+    valeurs[calcul::TbCalc_NiveauRlc] = u"'1'"_s;
+    valeurs[calcul::TbCalc_MontantTotal] = valeurs[calcul::TbCalc_MtResteAPayer] =
+        valeurs[calcul::TbCalc_MontantTTC] = montant;
+    valeurs[calcul::TbCalc_NomTiers] = QuotedStr(nom);
+    valeurs[calcul::TbCalc_MontantHT] = u"'0'"_s;
+    return calcul::Insertion(valeurs);
 }
 
 QString InfoRibRemise(const QString &Banque, const QString &Guichet, const QString &Compte, const QString &Cle)

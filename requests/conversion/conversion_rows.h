@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/sql/platform_variant.h"
+#include "db/access/field.h" // Variant, a field's value
 
 class TKLDQuery;
 

@@ -4,6 +4,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "app/core/services/print_selection.h"
+#include "app/core/values/field_text.h"
 #include "app/core/values/money.h"
 #include "app/core/openers/print_request.h"
 #include "app/core/values/sql_text.h"
@@ -117,13 +119,13 @@ QString MontantGrille(TDemandeEnCours &Demande, const QString &Texte)
     return m->Sql();
 }
 
-// An amount read back from TbCalcul by the cell's text, which gives again
-// the decimal that was written, with no double to round.
+// An amount read back from TbCalcul: NULL is 0, a value that is no amount
+// stops the run rather than print a wrong total.
 TMontant MontantLu(const TField &F)
 {
     if (F.IsNull())
         return TMontant();
-    const auto m = TMontant::LireValeur(QString::fromStdString(F.AsString()));
+    const auto m = MontantChamp(F);
     if (!m)
         throw std::runtime_error("amount of TbCalcul");
     return *m;
@@ -163,35 +165,22 @@ void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
         const auto [echIso, echStd] = DateGrille(echeance);
         const auto [docIso, docStd] = DateGrille(l->Date);
         const QString ttc = MontantGrille(Demande, l->Montant);
-        const QStringList valeurs{{},
-                                  tiers,
-                                  tiers,
-                                  QString::number(l->IdDoc),
-                                  l->RefExt,
-                                  {},
-                                  {},
-                                  echIso,
-                                  echStd,
-                                  docIso,
-                                  docStd,
-                                  {},
-                                  {},
-                                  l->DispC,
-                                  ttc,
-                                  MontantGrille(Demande, l->DispA),
-                                  l->NomTiers,
-                                  u"0"_s,
-                                  ttc};
-        QStringList sql;
-        for (const QString &v : valeurs)
-            sql << Valeur(v);
-        P.ExeSqlX(QString(),
-                  u"INSERT INTO TbCalcul ( TbCalc_IdLgnB , TbCalc_RefInt_IdTiers ,  TbCalc_RefExt_Tiers , "
-                  u"TbCalc_RefInt_IdDoc ,  TbCalc_RefExt_Doc , TbCalc_TypeTiersId ,  TbCalc_TypeDocsId , "
-                  u"TbCalc_Date_Ech ,  TbCalc_Date_Ech_Str , TbCalc_Date_Doc ,  TbCalc_Date_Doc_Str , "
-                  u"TbCalc_Date_EdtDoc ,  TbCalc_Date_EdtDoc_Str , TbCalc_NiveauRlc ,  TbCalc_MontantTotal  , "
-                  u"TbCalc_MtResteAPayer ,  TbCalc_NomTiers , TbCalc_MontantHT ,  TbCalc_MontantTTC  ) VALUES ( "_s +
-                      sql.join(u","_s) + u")"_s);
+        calcul::TLigne valeurs;
+        valeurs[calcul::TbCalc_RefInt_IdTiers] = valeurs[calcul::TbCalc_RefExt_Tiers] = tiers;
+        valeurs[calcul::TbCalc_RefInt_IdDoc] = QString::number(l->IdDoc);
+        valeurs[calcul::TbCalc_RefExt_Doc] = l->RefExt;
+        valeurs[calcul::TbCalc_Date_Ech] = echIso;
+        valeurs[calcul::TbCalc_Date_Ech_Str] = echStd;
+        valeurs[calcul::TbCalc_Date_Doc] = docIso;
+        valeurs[calcul::TbCalc_Date_Doc_Str] = docStd;
+        valeurs[calcul::TbCalc_NiveauRlc] = l->DispC;
+        valeurs[calcul::TbCalc_MontantTotal] = valeurs[calcul::TbCalc_MontantTTC] = ttc;
+        valeurs[calcul::TbCalc_MtResteAPayer] = MontantGrille(Demande, l->DispA);
+        valeurs[calcul::TbCalc_NomTiers] = l->NomTiers;
+        valeurs[calcul::TbCalc_MontantHT] = u"0"_s;
+        for (QString &v : valeurs)
+            v = Valeur(v);
+        P.ExeSqlX(QString(), calcul::Insertion(valeurs));
     }
     transaction.Commit();
 }
@@ -205,13 +194,15 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
     q.SetSQLText("SELECT TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_NiveauRlc, TbCalc_MontantTotal "
                  "FROM TbCalcul ORDER BY TbCalc_IdLgn");
     q.Open();
+    const TField &tiersLu = q.FieldByName("TbCalc_RefInt_IdTiers"), &docLu = q.FieldByName("TbCalc_RefInt_IdDoc"),
+                 &niveauLu = q.FieldByName("TbCalc_NiveauRlc"), &totalLu = q.FieldByName("TbCalc_MontantTotal");
     for (q.First(); !q.Eof(); q.Next()) {
-        const int tiers = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
-        const TMontant total = MontantLu(q.Fields(3));
-        const int niveau = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
+        const int tiers = tiersLu.IsNull() ? 0 : tiersLu.AsInteger();
+        const TMontant total = MontantLu(totalLu);
+        const int niveau = niveauLu.IsNull() ? 0 : niveauLu.AsInteger();
         // Every party the grid cannot name is a group of one document.
         if (tiers <= 0) {
-            g.push_back({0, {.IdDoc = q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(),
+            g.push_back({0, {.IdDoc = docLu.IsNull() ? 0 : docLu.AsInteger(),
                              .NbDocs = 1,
                              .Niveau = niveau,
                              .Ttc = total}});

@@ -11,8 +11,6 @@
 #include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
-#include "db/access/field.h"
-#include "db/access/table.h"
 #include "documents/editor/frm_list_fact.h"
 #include "parties/party_form/frm_chx_lw.h"
 #include "products/product_form/frm_chx_lw_prdt.h"
@@ -38,18 +36,7 @@ protected:
         TFormOpeners::Instance().Unregister(formes::GenerateurSql);
         SeededCompanyTest::TearDown();
     }
-    QStringList ChampsPrdt()
-    {
-        TKLDTable &t = *principal.tCurTable;
-        t.Close();
-        t.SetTableName("TbPrdt");
-        t.Open();
-        QStringList champs;
-        for (int i = 0; i < t.FieldCount(); ++i)
-            champs << QString::fromStdString(t.Fields(i).FieldName());
-        t.Close();
-        return champs;
-    }
+    QStringList ChampsPrdt() { return ColumnNames(QStringLiteral("TbPrdt")); }
     // Opens the product list and clicks its "SQL" when shown.
     void ListeProduits(const std::function<void(TFrmChxLwPrdt &)> &Script)
     {

@@ -5,6 +5,7 @@
 #include "platform/locale/formats.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 namespace {
@@ -62,5 +63,15 @@ QString TexteChamp(const TField &Field, const TField::TStoredCell &Cell)
 
 std::optional<TMontant> MontantChamp(const TField &Field)
 {
-    return Field.IsNull() ? std::nullopt : TMontant::DepuisDouble(Field.AsFloat());
+    if (Field.IsNull())
+        return std::nullopt;
+    // The engine's text of the stored number gives back the decimal that
+    // was written: the largest amounts, scaled in a double, no longer hold
+    // their cents.
+    if (auto m = TMontant::LireValeur(TexteChamp(Field)))
+        return m;
+    // A number below a ten-thousandth is written with an exponent; it
+    // rounds to no cent.
+    const double v = Field.AsFloat();
+    return std::fabs(v) < 0.005 ? std::optional(TMontant()) : std::nullopt;
 }

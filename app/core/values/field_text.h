@@ -14,7 +14,8 @@ QString TexteChamp(const TField &Field);
 // the cell already (Cell is Field.StoredCell() of the current record).
 QString TexteChamp(const TField &Field, const TField::TStoredCell &Cell);
 
-// The amount a stored number holds (a FLOAT column read back), to the cent,
-// half away from zero; nothing for a null field or a value that is no
-// amount (not finite, out of range).
+// The amount a stored number holds (a FLOAT column read back): the cents
+// that were written, or a value of more decimals to the cent, half away
+// from zero; nothing for a null field or a value that is no amount (not
+// finite, out of range).
 std::optional<TMontant> MontantChamp(const TField &Field);

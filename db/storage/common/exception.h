@@ -54,13 +54,9 @@ std::string KLDFormat(std::string_view Fmt, std::initializer_list<EKLDFormatArg>
 class EKLDException : public std::exception {
 public:
     // Message + " - Native error: " + code padded with zeros to five digits.
-    EKLDException(int NativeErrorCode, std::string_view ErrorMsg);
+    explicit EKLDException(const TKLDNativeError &Error) : EKLDException(Error.Code, Error.Text) {}
     // Message formatted with Args (or followed by " Arguments are invalid!"
     // when they do not fit) + " - Native error: " + code right-aligned in five.
-    EKLDException(int NativeErrorCode, std::string_view ErrorMsg,
-                  std::initializer_list<EKLDFormatArg> Args);
-    // The same, with the code and text of a named error.
-    explicit EKLDException(const TKLDNativeError &Error) : EKLDException(Error.Code, Error.Text) {}
     EKLDException(const TKLDNativeError &Error, std::initializer_list<EKLDFormatArg> Args)
         : EKLDException(Error.Code, Error.Text, Args)
     {
@@ -72,5 +68,8 @@ public:
     std::int32_t NativeError;
 
 private:
+    EKLDException(int NativeErrorCode, std::string_view ErrorMsg);
+    EKLDException(int NativeErrorCode, std::string_view ErrorMsg, std::initializer_list<EKLDFormatArg> Args);
+
     std::string FMessage;
 };

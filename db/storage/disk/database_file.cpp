@@ -371,7 +371,7 @@ void TKLDDatabaseFile::WriteBuffers(const platform::WriteBufferRef *Buffers, std
     for (std::int32_t i = 0; i < Count; ++i)
         total += Buffers[i].Count;
     if (Position < 0)
-        throw EKLDException(Error.Code, kErrCannotSetFilePosition.Text,
+        throw EKLDException(TKLDNativeError{Error.Code, kErrCannotSetFilePosition.Text},
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
     const std::int64_t known = FKnownSize;
     FKnownSize = -1;

@@ -50,6 +50,19 @@ protected:
         q.Close();
         return values;
     }
+    // The names of Table's columns, in its order.
+    QStringList ColumnNames(const QString &Table)
+    {
+        TKLDQuery &q = *principal.qQuery4;
+        q.Close();
+        q.SetSQLText((QStringLiteral("SELECT * FROM ") + Table).toStdString());
+        q.Open();
+        QStringList names;
+        for (int i = 0; i < q.FieldCount(); ++i)
+            names << QString::fromStdString(q.Fields(i).FieldName());
+        q.Close();
+        return names;
+    }
     void Exec(const QString &Sql) { Exec(*principal.qQuery4, Sql); }
     // Sql on the global database of company files.
     void ExecGlob(const QString &Sql) { Exec(*principal.qQueryGlob3, Sql); }

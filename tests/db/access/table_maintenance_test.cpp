@@ -340,7 +340,8 @@ TEST_F(TableMaintenance, ImportAndExport)
 
     auto refused = Table("TbRefus");
     log.clear();
-    EXPECT_FALSE(source->ExportTable(*refused, [] { throw EKLDException(30450, "pas de place"); }, log));
+    EXPECT_FALSE(source->ExportTable(
+        *refused, [] { throw EKLDException(TKLDNativeError{30450, "pas de place"}); }, log));
     EXPECT_EQ(log.rfind("Error exporting table. Cannot create table due to error: pas de place", 0), 0u) << log;
 }
 

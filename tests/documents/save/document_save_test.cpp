@@ -135,15 +135,7 @@ TEST_F(SaveTest, ColumnListsFollowTheSchema)
                {u"TbTvaVteRepartBL", ColonnesStatTva()}, {u"TbCommentDocs", ColonnesCommentaire()}};
     for (const auto &c : cas) {
         const QString table = QString::fromUtf16(c.Table);
-        TKLDQuery &q = *principal.qQuery4;
-        q.Close();
-        q.SetSQLText((u"SELECT * FROM "_s + table).toStdString());
-        q.Open();
-        QStringList noms;
-        for (int i = 0; i < q.FieldCount(); ++i)
-            noms << QString::fromStdString(q.Fields(i).FieldName());
-        q.Close();
-        EXPECT_EQ(noms, c.Colonnes) << table.toStdString();
+        EXPECT_EQ(ColumnNames(table), c.Colonnes) << table.toStdString();
     }
 }
 

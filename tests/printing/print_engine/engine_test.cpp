@@ -135,6 +135,33 @@ TEST_F(EngineTest, APdfThatCannotBeWrittenIsReportedAndMarksNothingPrinted)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
 }
 
+// The rows the engine reads by named columns: TbCalcul's whole, in its
+// table's order, since the batch layouts address the values by position;
+// the header's, the address's and a batch party's card's, each a column of
+// every table they are read from.
+TEST_F(EngineTest, TheColumnsTheEngineNamesAreThoseOfItsTables)
+{
+    const auto liste = [](const auto &Noms) {
+        QStringList l;
+        for (const char *n : Noms)
+            l << QString::fromLatin1(n);
+        return l;
+    };
+    EXPECT_EQ(ColumnNames(u"TbCalcul"_s), liste(calcul::kColonnes));
+    const struct {
+        const char16_t *Table;
+        QStringList Colonnes;
+    } cas[] = {{u"TbFre", liste(doc::kColonnes)},       {u"TbBdC", liste(doc::kColonnes)},
+               {u"TbAdr", liste(adresse::kColonnes)},   {u"TbCLT", liste(fiche_lot::kColonnes)},
+               {u"TbFR", liste(fiche_lot::kColonnes)}};
+    for (const auto &c : cas) {
+        const QString table = QString::fromUtf16(c.Table);
+        const QStringList colonnes = ColumnNames(table);
+        for (const QString &nom : c.Colonnes)
+            EXPECT_TRUE(colonnes.contains(nom)) << table.toStdString() << " " << nom.toStdString();
+    }
+}
+
 TEST_F(EngineTest, PreviewClosedWithoutPrintingMarksNothing)
 {
     MiseEnPage();
@@ -319,6 +346,7 @@ TEST_F(EngineTest, PrintRangeGoesToThePrinter)
     MiseEnPage();
     AjouterLignes(26);
     Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s); // 4 pages
+    Exec(u"UPDATE TbFre SET TbDoc_Edite = 'N' WHERE TbDoc_NmIdDoc = 1"_s);
     auto f = Rendu(1);
     ASSERT_EQ(f->Pages().PageCount(), 4);
     const QString pdf = dir.filePath(u"imprime.pdf"_s);
@@ -333,7 +361,7 @@ TEST_F(EngineTest, PrintRangeGoesToThePrinter)
     f->SBtnImprimerClick();
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     EXPECT_TRUE(Sortie(u"pdfinfo"_s, {pdf}).contains(QRegularExpression(u"Pages:\\s+2\\n"_s)));
-    EXPECT_TRUE(f->Edites());
+    EXPECT_EQ(Edite(), u"Y"_s);
 }
 
 TEST_F(EngineTest, ViewerModeWritesItsPdfInTheArchiveFolderAndUntickingBringsThePreviewBack)

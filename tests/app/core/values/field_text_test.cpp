@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 #include "app/core/values/field_text.h"
 #include "app/principal/company_opening_fixture.h"
@@ -118,6 +120,45 @@ TEST_F(FieldTextTest, NumberColumnsReadBackAsTheirDigits)
         q.Next();
     }
     EXPECT_TRUE(q.Eof());
+    q.Close();
+}
+
+// A stored amount reads back as the cents written, the largest a grid shows
+// included, or to the cent, half away from zero, when it holds more
+// decimals; a number too small to reach a cent is 0, NULL and a number
+// beyond the amounts are nothing.
+TEST_F(FieldTextTest, AStoredAmountReadsBackToTheCent)
+{
+    Exec(u"CREATE TABLE TbEssaiMontants (Id INTEGER, F FLOAT)"_s);
+    const struct {
+        const char *Valeur;
+        std::optional<std::int64_t> Centimes;
+    } cas[] = {
+        {"NULL", std::nullopt},
+        {"0", 0},
+        {"1234.5", 123450},
+        {"0.285", 29},
+        {"-0.005", -1},
+        {"33.333333333", 3333},
+        {"9999999999999.99", 999999999999999},
+        {"-9999999999999.99", -999999999999999},
+        {"9300000000000.01", 930000000000001},
+        {"0.00001", 0},
+        {"-0.00005", 0},
+        {"1e15", std::nullopt},
+    };
+    for (int i = 0; i < int(std::size(cas)); ++i)
+        Exec(u"INSERT INTO TbEssaiMontants VALUES (%1, %2)"_s.arg(i).arg(QString::fromLatin1(cas[i].Valeur)));
+    TKLDQuery &q = *principal.qQuery4;
+    q.Close();
+    q.SetSQLText("SELECT F FROM TbEssaiMontants ORDER BY Id");
+    q.Open();
+    for (const auto &c : cas) {
+        ASSERT_FALSE(q.Eof());
+        const auto m = MontantChamp(q.Fields(0));
+        EXPECT_EQ(m ? std::optional(m->EnCentimes()) : std::nullopt, c.Centimes) << c.Valeur;
+        q.Next();
+    }
     q.Close();
 }
 

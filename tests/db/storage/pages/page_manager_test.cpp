@@ -69,7 +69,7 @@ protected:
     void InternalWritePage(TKLDPage &p) override
     {
         if (p.PageNo == FailingWrite)
-            throw EKLDException(10475, "write failed");
+            throw EKLDException(TKLDNativeError{10475, "write failed"});
         Written.push_back(p.PageNo);
         Storage[p.PageNo].assign(p.PageBuffer, p.PageBuffer + 256);
     }

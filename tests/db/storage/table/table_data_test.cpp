@@ -28,7 +28,7 @@ public:
     std::int32_t CreateIndex(TKLDStorageCursor *, TKLDIndexDef &def) override
     {
         if (failCreate)
-            throw EKLDException(1, "build failed");
+            throw EKLDException(TKLDNativeError{1, "build failed"});
         def.FObjectID = 100 + defs.GetCount();
         defs.AddCreated()->Assign(def);
         return def.FObjectID;
