@@ -8,7 +8,8 @@
 // aggregates over the range of an index, a subquery reading its outer
 // query's table again under an alias, an ORDER BY after an INTERSECT on the
 // right of a set operation, a table named two subqueries down past a nearer
-// alias, a subquery over an outer join, a select-list alias that is another
+// alias, a subquery over an outer join, a subquery reading a column of a
+// joined row that nothing else names, a select-list alias that is another
 // listed column's name, in a select and in a derived table, and comparisons
 // with a constant served by an index over columns holding NULLs.
 
@@ -973,6 +974,55 @@ TEST_P(StatementAnswers, ASubqueryOverAnOuterJoinReadsTheOuterRow)
         }
 }
 
+// A subquery reads a column of its outer query's joined row that nothing
+// else of the statement names: from the select list, at any depth of its
+// expression, from a WHERE or an ON over the join, whatever the join (comma
+// list, three tables, LEFT, with or without an index), in a derived
+// table, a side of a UNION and an INSERT ... SELECT.
+TEST_P(StatementAnswers, ASubqueryReadsAColumnOfAJoinedRowNothingElseNames)
+{
+    const std::string count = "(SELECT COUNT(*) FROM b WHERE b.y < a.x)";
+    const std::string joined = " FROM a INNER JOIN c ON a.id = c.id";
+    const V counted = {"1,2", "2,0"};
+    const std::pair<std::string, V> answers[] = {
+        {"SELECT a.id, " + count + joined, counted},
+        {"SELECT a.id, (SELECT MAX(b.y) FROM b WHERE a.x > 5)" + joined, {"1,8", "2,-"}},
+        {"SELECT a.id, " + count + " FROM a, c WHERE a.id = c.id", counted},
+        {"SELECT a.id, " + count + " FROM a, c, b e WHERE a.id = c.id AND e.id = c.id", counted},
+        {"SELECT a.id, " + count + joined + " INNER JOIN b e ON e.id = c.id", counted},
+        {"SELECT a.id, " + count + joined + " WHERE c.z < 9", {"1,2"}},
+        {"SELECT s.id, s.z, (SELECT COUNT(*) FROM b WHERE b.y < t.z) FROM c s LEFT JOIN c t ON s.id = t.id",
+         {"1,7,1", "2,9,2", "4,1,0"}},
+        {"SELECT c.id, c.z, " + count + " FROM c LEFT JOIN a ON a.id = c.id", {"1,7,2", "2,9,0", "4,1,0"}},
+        {"SELECT a.id, " + count + " + 1" + joined, {"1,3", "2,1"}},
+        {"SELECT a.id, CASE WHEN c.z < 8 THEN " + count + " ELSE -1 END" + joined, {"1,2", "2,-1"}},
+        {"SELECT a.id, (SELECT COUNT(*) FROM (SELECT y FROM b WHERE b.y < a.x) t)" + joined, counted},
+        {"SELECT a.id, (SELECT COUNT(*) FROM b WHERE b.y < a.x AND EXISTS (SELECT * FROM c e WHERE e.id = b.id))" +
+             joined,
+         counted},
+        {"SELECT q.id, q.n FROM (SELECT a.id, " + count + " AS n" + joined + ") q", counted},
+        {"SELECT a.id, " + count + joined + " UNION SELECT id, z FROM c WHERE id > 3", {"1,2", "2,0", "4,1"}},
+        {"SELECT a.id" + joined + " INNER JOIN b e ON e.id = c.id WHERE EXISTS (SELECT * FROM b WHERE b.y < a.x AND "
+                                  "b.id = e.id)",
+         {"1"}},
+        {"SELECT c.id, e.y" + joined + " LEFT JOIN b e ON e.id = c.id AND EXISTS (SELECT * FROM b WHERE b.y < a.x)",
+         {"1,5", "2,-"}},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 3", "3, 30"});
+    Make("b", "id INTEGER, y INTEGER", {"1, 5", "2, 8"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 7", "2, 9", "4, 1"});
+    Make("d", "id INTEGER, v INTEGER", {});
+    for (const bool indexed : {false, true}) {
+        if (indexed)
+            Exec("CREATE INDEX c_id ON c (id)");
+        for (const auto &[sql, rows] : answers)
+            EXPECT_EQ(Sorted(sql), rows) << sql << (indexed ? " (indexed)" : "");
+        Exec("INSERT INTO d (id, v) SELECT a.id, " + count + joined);
+        EXPECT_EQ(Sorted("SELECT id, v FROM d"), counted) << (indexed ? " (indexed)" : "");
+        Exec("DELETE FROM d");
+    }
+}
+
 // Each column of the select list shows its own column's values, whatever
 // its alias, when that alias is another listed column's name: in a plain
 // select, a join, with DISTINCT, TOP, ORDER BY, a computed column, a set
@@ -1205,3 +1255,4 @@ INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "M
                          [](const auto &Info) { return std::string(Info.param) == "db" ? "Disk" : "Memory"; });
 
 } // namespace
+
