@@ -223,8 +223,6 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                     continue;
                 TKLDExpression *expr = item.ValueExpr;
                 expr->AssignAO(this, FParentQueryAO, FParentCursor);
-                if (expr->Root())
-                    KeepColumnsReadBySubqueries(*expr->Root());
                 TKLDFieldLink &l = FFieldLinks.emplace_back();
                 l.FieldName = item.Pseudonym.empty() ? GenerateUniqueName("Expr") : item.Pseudonym;
                 l.DisplayName = l.FieldName;

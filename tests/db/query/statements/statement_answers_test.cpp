@@ -8,10 +8,11 @@
 // aggregates over the range of an index, a subquery reading its outer
 // query's table again under an alias, an ORDER BY after an INTERSECT on the
 // right of a set operation, a table named two subqueries down past a nearer
-// alias, a subquery over an outer join, a subquery reading a column of a
-// joined row that nothing else names, a select-list alias that is another
-// listed column's name, in a select and in a derived table, and comparisons
-// with a constant served by an index over columns holding NULLs.
+// alias, a statement refused for its text changing no row, a subquery over
+// an outer join, a subquery reading a column of a joined row that nothing
+// else names, a select-list alias that is another listed column's name, in
+// a select and in a derived table, and comparisons with a constant served
+// by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -845,6 +846,41 @@ TEST_P(StatementAnswers, ATableNamedTwoSubqueriesDownIsNoNearerAlias)
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(Sorted(std::string("SELECT * FROM ") + table.Name), rows) << table.Name;
     }
+}
+
+// A statement refused for its text, one naming a table more than one level
+// out, is refused before it reads or changes a row, whatever the rows hold:
+// where the refused subquery is reached for some rows only (past an OR
+// settled by its left side, in the select list of a subquery without rows
+// for the first row, in a later row of VALUES), and over an empty table.
+TEST_P(StatementAnswers, AStatementRefusedForItsTextChangesNoRow)
+{
+    const char *refused[] = {
+        "UPDATE a SET x = (SELECT COUNT(*) FROM a p LEFT JOIN c ON p.id = c.id WHERE a.x < c.id OR "
+        "EXISTS (SELECT s.id FROM b s WHERE s.id = a.id))",
+        "UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE a.x < c.id OR EXISTS (SELECT s.id FROM b s WHERE s.id = a.id))",
+        "UPDATE a SET x = (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c WHERE c.id < a.id)",
+        "UPDATE a SET (x) = (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c WHERE c.id < a.id)",
+        "DELETE FROM a WHERE a.x = 0 OR EXISTS (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c "
+        "WHERE c.id < a.id)",
+        "INSERT INTO a VALUES (5, 1), (6, (SELECT COUNT(*) FROM b WHERE b.y < a.x))",
+        "SELECT a.id, (SELECT COUNT(*) FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)) FROM a",
+    };
+    Make("a", "id INTEGER, x INTEGER", {});
+    Make("b", "id INTEGER, y INTEGER", {"2, 5"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 7", "2, 8"});
+    const TRows made[] = {{{1, 0}, {2, std::nullopt}}, {}};
+    for (const TRows &rows : made)
+        for (const std::string sql : refused) {
+            Exec("DELETE FROM a");
+            for (const TRow &row : rows)
+                Exec("INSERT INTO a VALUES (" + Values(row) + ")");
+            if (sql.starts_with("SELECT"))
+                EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(sql); }), 30144) << sql;
+            else
+                EXPECT_EQ(ErrorOf(sql), 30144) << sql;
+            EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(rows)) << sql;
+        }
 }
 
 // An ORDER BY after a set operation whose right side is an INTERSECT, which
