@@ -1016,6 +1016,9 @@ void TKLDSQLUpdate::ChangeRowsLocked(TKLDTable &Result, TKLDTable &Target)
     std::vector<std::int32_t> fieldNos;
     for (const std::string &name : FieldNames)
         fieldNos.push_back(FieldNoOf(Target, name, fieldNos.empty() ? 0 : fieldNos.back() + 1));
+    // The row goes by the alias it is read under, when it has one: a
+    // subquery of the values reads it by that name alone.
+    Target.Handle()->FStatementTableName = FTablePseudonym.empty() ? TableName : FTablePseudonym;
     // Field references are checked before any row changes, and so is
     // every subquery of the values against the row it reads.
     const auto check = [&](TKLDExpression &Value) {

@@ -1,18 +1,18 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
-// EXCEPT and INTERSECT with a side read through an index or made by a join,
-// a subquery reading a table of its outer query, a set operation's side
-// filtering two tables on a column it does not show, ORDER BY by position
-// over columns of one name and over a set operation that renames its
-// columns, INSERT ... SELECT from a column declared wider than its target,
-// aggregates over the range of an index, a subquery reading its outer
-// query's table again under an alias, an ORDER BY after an INTERSECT on the
-// right of a set operation, a table named two subqueries down past a nearer
-// alias, a statement refused for its text changing no row, a subquery over
-// an outer join, a subquery reading a column of a joined row that nothing
-// else names, a select-list alias that is another listed column's name, in
-// a select and in a derived table, and comparisons with a constant served
-// by an index over columns holding NULLs.
+// EXCEPT and INTERSECT with a side read through an index or made by a join, a
+// subquery reading a table of its outer query, a set operation's side
+// filtering two tables on a column it does not show, ORDER BY by position over
+// columns of one name and over a set operation that renames its columns,
+// INSERT ... SELECT from a column declared wider than its target, aggregates
+// over the range of an index, a subquery reading its outer query's table again
+// under an alias, an ORDER BY after an INTERSECT on the right of a set
+// operation, a table named two subqueries down past a nearer alias, a table
+// changed under an alias, a statement refused for its text changing no row, a
+// subquery over an outer join, a subquery reading a column of a joined row
+// that nothing else names, a select-list alias that is another listed column's
+// name, in a select and in a derived table, and comparisons with a constant
+// served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -845,6 +845,50 @@ TEST_P(StatementAnswers, ATableNamedTwoSubqueriesDownIsNoNearerAlias)
         }
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(Sorted(std::string("SELECT * FROM ") + table.Name), rows) << table.Name;
+    }
+}
+
+// A table changed under an alias goes by that alias alone for a subquery
+// of the condition and of the values, which reads the row the statement
+// changes: named by its own name (or by a name no table goes by) the row
+// is refused and the table left as it was; named by its alias, or by its
+// own name without one, it is read.
+TEST_P(StatementAnswers, ATableChangedUnderAnAliasGoesByItOnly)
+{
+    const char *refused[] = {
+        "DELETE FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "DELETE FROM a p WHERE NOT EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = 0 WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = (SELECT MAX(c.z) FROM c WHERE c.z = a.x - 13)",
+        "UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE c.id = p.id)",
+    };
+    const std::pair<const char *, V> answers[] = {
+        {"DELETE FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"1,10"}},
+        {"DELETE FROM a p WHERE NOT EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"2,20"}},
+        {"UPDATE a p SET x = x + 1 WHERE EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"1,10", "2,21"}},
+        {"UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.id = p.id)", {"1,0", "2,1"}},
+        {"UPDATE a p SET x = (SELECT MAX(c.z) FROM c WHERE c.z = p.x - 13)", {"1,-", "2,7"}},
+        {"UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.z = x - 13)", {"1,0", "2,1"}},
+        {"UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE c.id = a.id)", {"1,0", "2,1"}},
+    };
+    const V made = {"1,10", "2,20"};
+    Make("a", "id INTEGER, x INTEGER", {});
+    Make("c", "id INTEGER, z INTEGER", {"2, 7"});
+    const auto remake = [&] {
+        Exec("DELETE FROM a");
+        Exec("INSERT INTO a VALUES (1, 10)");
+        Exec("INSERT INTO a VALUES (2, 20)");
+    };
+    for (const char *sql : refused) {
+        remake();
+        EXPECT_EQ(ErrorOf(sql), 30144) << sql;
+        EXPECT_EQ(Sorted("SELECT id, x FROM a"), made) << sql;
+    }
+    for (const auto &[sql, rows] : answers) {
+        remake();
+        Exec(sql);
+        EXPECT_EQ(Sorted("SELECT id, x FROM a"), rows) << sql;
     }
 }
 
