@@ -320,6 +320,7 @@ bool TKLDExprNodeField::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *
                !ParentQueryAO->HidesTableName(FTableName)) {
         found = true;
         FGetFromParent = true;
+        ParentQueryAO->KeepForNestedQuery(FTableName, FFieldName);
     } else if (ParentCursor && NamesTableOf(*ParentCursor)) {
         std::int32_t fieldNo = -1;
         if (FindFieldInCursor(ParentCursor, fieldNo)) {

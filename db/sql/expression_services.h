@@ -80,6 +80,14 @@ public:
         static_cast<void>(TableName);
         return false;
     }
+    // A nested SELECT reads the column FieldName of TableName from this row:
+    // wherever the row is made of other rows, the column is kept as one the
+    // statement names.
+    virtual void KeepForNestedQuery(std::string_view TableName, std::string_view FieldName)
+    {
+        static_cast<void>(TableName);
+        static_cast<void>(FieldName);
+    }
 };
 
 // The BLOB text of a record, which a record buffer only refers to. The access

@@ -225,6 +225,12 @@ public:
                        bool AccessHidden) override;
     bool IsAOGroupBy() const override { return FIsAOGroupBy; }
     bool HidesTableName(std::string_view TableName) const override;
+    // Where a join makes the rows, here or below, the column is unhidden.
+    void KeepForNestedQuery(std::string_view TableName, std::string_view FieldName) override;
+    // For every subquery Node holds, the columns of this operator's rows
+    // that the subquery reads as its outer query's are kept, before any row
+    // is made.
+    void KeepColumnsReadBySubqueries(TKLDExprNode &Node);
 
     // A copy of the rows a condition picks from one table orders itself when
     // no index of the table gives the order: the index is then built over

@@ -274,6 +274,10 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         return !l.DisplayName.empty() || l.IsExpression;
     });
     FIsMaterialized = false;
+    // A subquery of the condition reads the children's rows as its outer
+    // query's.
+    if (FJoinCondition && FJoinCondition->Root())
+        KeepColumnsReadBySubqueries(*FJoinCondition->Root());
 }
 
 void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)

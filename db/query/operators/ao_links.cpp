@@ -6,6 +6,7 @@
 
 #include "db/access/cursor.h"
 #include "db/access/table.h"
+#include "db/sql/expr_node.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/scope_exit.h"
 #include "db/storage/common/unique_name.h"
@@ -201,6 +202,44 @@ TNameUse NameUse(const TKLDAO &AO, std::string_view Name)
 bool TKLDAO::HidesTableName(std::string_view TableName) const
 {
     return !TableName.empty() && NameUse(*this, TableName) == TNameUse::Hidden;
+}
+
+namespace {
+
+// Whether AO's rows are made by a join, at AO or below it, which keeps only
+// the columns named. A stored table's rows and a grouping's keep what they
+// need of their own.
+bool KeepsOnlyNamedColumns(const TKLDAO &AO)
+{
+    if (AO.FIsAOTable || AO.FIsAOGroupBy)
+        return false;
+    for (const TKLDAO *ao = &AO; ao->LeftAO(); ao = ao->LeftAO())
+        if (ao->RightAO())
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TKLDAO::KeepForNestedQuery(std::string_view TableName, std::string_view FieldName)
+{
+    if (KeepsOnlyNamedColumns(*this))
+        FieldExists(FieldName, TableName, true, nullptr, false, false);
+}
+
+void TKLDAO::KeepColumnsReadBySubqueries(TKLDExprNode &Node)
+{
+    if (!KeepsOnlyNamedColumns(*this))
+        return;
+    // The nested SELECT built with this operator as its outer query finds
+    // there the columns it reads, which keeps them.
+    const auto keep = [&](const auto &Self, TKLDExprNode &Part) -> void {
+        if (Part.SubqueryQuestions())
+            Part.CanBeAssigned(this, FParentQueryAO, FParentCursor, false);
+        for (const std::unique_ptr<TKLDExprNode> &child : Part.Children)
+            Self(Self, *child);
+    };
+    keep(keep, Node);
 }
 
 bool TKLDAO::ShowsAliases() const

@@ -324,13 +324,41 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
     Study();
     if (!FCorrelated)
         return true;
+    // The SELECT's outer query is AO's row alone, as when it runs: a query
+    // AO's is nested in is not the SELECT's (its cursor is only the outer
+    // query of a SELECT tested without an operator).
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, dynamic_cast<TKLDAO *>(AO),
-                                                          dynamic_cast<TKLDCursor *>(ParentCursor), true);
+                                                          AO ? nullptr : dynamic_cast<TKLDCursor *>(ParentCursor), true);
     const bool applied = statement->AllConditionsApplied();
     tree.reset();
     KeepStatement(std::move(statement));
     return applied;
+}
+
+void TKLDExprNodeSubquery::CheckForOuterQuery()
+{
+    Study();
+    if (!FCorrelated)
+        return;
+    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, FParentAO, FParentCursor, false);
+    tree.reset();
+    KeepStatement(std::move(statement));
+}
+
+bool SubqueriesApply(TKLDExprNode &Node, bool Refuse)
+{
+    bool apply = true;
+    if (auto *subquery = dynamic_cast<TKLDExprNodeSubquery *>(&Node)) {
+        if (Refuse)
+            subquery->CheckForOuterQuery();
+        else
+            apply = subquery->CanBeAssigned(subquery->LAO, nullptr, subquery->LCursor, false);
+    }
+    for (const std::unique_ptr<TKLDExprNode> &child : Node.Children)
+        apply = SubqueriesApply(*child, Refuse) && apply;
+    return apply;
 }
 
 void TKLDExprNodeSubquery::Study()

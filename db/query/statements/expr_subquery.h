@@ -55,6 +55,10 @@ public:
     // the outer query.
     bool CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
                        TKLDStorageCursor *ParentCursor, bool ForHavingClause) override;
+    // Builds the SELECT for the outer query it is assigned, as its run
+    // does, and frees the tree: what the run would refuse for the
+    // statement's text is refused now, before any row is read.
+    void CheckForOuterQuery();
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;
     bool CanBeUsedInGroupBy(std::string_view) override { return true; }
@@ -175,6 +179,12 @@ private:
     bool FWholeNumbersKnown = false;
     bool FAllWholeNumbers = false;
 };
+
+// Whether every subquery of the expression below Node applies all its
+// conditions for the outer query it was assigned (none for one assigned
+// none); with Refuse, one that cannot raises at once what its run would
+// (CheckForOuterQuery).
+bool SubqueriesApply(TKLDExprNode &Node, bool Refuse);
 
 // While a statement of Query parses, the subqueries its expressions hold
 // belong to Query.

@@ -569,6 +569,13 @@ void TKLDInsertTarget::Forget()
 void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
 {
     RowsAffected = 0;
+    // What the text makes a value's subquery refuse is refused before the
+    // first row goes in.
+    if (!InternalSelecter && !CanRunAgain())
+        for (const auto &row : FieldValues)
+            for (const auto &value : row)
+                if (value->Root())
+                    SubqueriesApply(*value->Root(), true);
     // A table of another file comes with a database of its own, made for each run.
     const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
     // A VALUES list runs on the kept target where the query keeps it; what
@@ -1009,12 +1016,21 @@ void TKLDSQLUpdate::ChangeRowsLocked(TKLDTable &Result, TKLDTable &Target)
     std::vector<std::int32_t> fieldNos;
     for (const std::string &name : FieldNames)
         fieldNos.push_back(FieldNoOf(Target, name, fieldNos.empty() ? 0 : fieldNos.back() + 1));
-    // Field references are checked before any row changes.
+    // The row goes by the alias it is read under, when it has one: a
+    // subquery of the values reads it by that name alone.
+    Target.Handle()->FStatementTableName = FTablePseudonym.empty() ? TableName : FTablePseudonym;
+    // Field references are checked before any row changes, and so is
+    // every subquery of the values against the row it reads.
+    const auto check = [&](TKLDExpression &Value) {
+        Value.AssignCursor(Target.Handle(), nullptr, nullptr);
+        if (Value.Root())
+            SubqueriesApply(*Value.Root(), true);
+    };
     if (IsFieldValuesSubquery)
-        FieldValuesSubqueryExpr->AssignCursor(Target.Handle(), nullptr, nullptr);
+        check(*FieldValuesSubqueryExpr);
     else
         for (const auto &value : FieldValues)
-            value->AssignCursor(Target.Handle(), nullptr, nullptr);
+            check(*value);
     if (InTransaction(cursor)) {
         ChangeRows(Result, Target, fieldNos);
         return;

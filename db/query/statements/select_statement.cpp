@@ -878,6 +878,12 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         if (!AllowNotAppliedConditions && !SearchCondition->IsEmpty())
             throw EKLDException(kErrSearchConditionNotApplicable);
     }
+    // A subquery of the select list has the operator it was given for its
+    // outer query: built against it, it keeps there the columns it reads,
+    // and a condition it cannot apply there is one of this statement.
+    for (const std::unique_ptr<TKLDExpression> &expr : FSelectExprs)
+        if (expr && expr->Root() && !SubqueriesApply(*expr->Root(), !AllowNotAppliedConditions))
+            FSubqueryHasNotAppliedConditions = true;
     if (TopRowCount >= 0) {
         root = std::make_unique<TKLDAOSQLTopRowCount>(std::move(root));
         root->SetTopRowCount(FirstRowNo, TopRowCount);

@@ -585,6 +585,26 @@ TEST_F(ExpressionOnCursor, AFieldBoundAgainFollowsItsCursorsList)
     EXPECT_EQ(rebound(), 1);
 }
 
+// A column of an outer query read from a cursor's row is named by the table
+// the row is read as: under an alias, by that alias alone, the row's own
+// table name then naming none of its columns. It is found there and bound
+// there by that name only.
+TEST_F(ExpressionOnCursor, AnOuterColumnGoesByTheNameItsRowIsReadAs)
+{
+    Cursor.FTableName = "a";
+    TKLDStorageCursor inner;
+    for (const std::string shown : {"a", "p"}) {
+        Cursor.FStatementTableName = shown;
+        for (const std::string named : {"a", "p"}) {
+            TKLDExprNodeField id(nullptr, "Id", named);
+            EXPECT_EQ(id.CanBeAssigned(nullptr, nullptr, &Cursor, false), named == shown) << named << " " << shown;
+            id.FGetFromParent = true;
+            id.AssignCursor(&inner, nullptr, &Cursor);
+            EXPECT_EQ(id.LCursor == &Cursor, named == shown) << named << " " << shown;
+        }
+    }
+}
+
 TEST_F(ExpressionOnCursor, ParserBuildsTheDocumentedTrees)
 {
     TKLDExpression e;

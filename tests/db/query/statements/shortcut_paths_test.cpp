@@ -858,7 +858,8 @@ TEST_F(ShortcutPaths, StudiedSubqueryTreeAnswersAsABuiltOne)
         EXPECT_EQ(rows(with(c.SQL, " ORDER BY b.id")), c.Expected) << c.SQL;
     }
     // A condition no query can test, two rows for one outer row, a column
-    // not found, a NULL that ROUND refuses; over rows and over none (z).
+    // not found, a NULL that ROUND refuses; over rows and over none (z),
+    // where the statement's text alone is refused.
     const struct {
         std::string SQL;
         int Error;
@@ -876,7 +877,7 @@ TEST_F(ShortcutPaths, StudiedSubqueryTreeAnswersAsABuiltOne)
             const int error = NativeErrorOf([&] { rows(with(sql, "")); }, &studied);
             EXPECT_EQ(NativeErrorOf([&] { rows(with(sql, " ORDER BY b.id")); }, &built), error) << sql;
             EXPECT_EQ(studied, built) << sql;
-            EXPECT_EQ(error, outer[0] == 'r' || c.Error == 10305 ? c.Error : 0) << sql;
+            EXPECT_EQ(error, outer[0] == 'r' || c.Error == 10305 || c.Error == 30144 ? c.Error : 0) << sql;
         }
 }
 

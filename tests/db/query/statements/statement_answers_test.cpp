@@ -1,16 +1,18 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
-// EXCEPT and INTERSECT with a side read through an index or made by a join,
-// a subquery reading a table of its outer query, a set operation's side
-// filtering two tables on a column it does not show, ORDER BY by position
-// over columns of one name and over a set operation that renames its
-// columns, INSERT ... SELECT from a column declared wider than its target,
-// aggregates over the range of an index, a subquery reading its outer
-// query's table again under an alias, an ORDER BY after an INTERSECT on the
-// right of a set operation, a table named two subqueries down past a nearer
-// alias, a subquery over an outer join, a select-list alias that is another
-// listed column's name, in a select and in a derived table, and comparisons
-// with a constant served by an index over columns holding NULLs.
+// EXCEPT and INTERSECT with a side read through an index or made by a join, a
+// subquery reading a table of its outer query, a set operation's side
+// filtering two tables on a column it does not show, ORDER BY by position over
+// columns of one name and over a set operation that renames its columns,
+// INSERT ... SELECT from a column declared wider than its target, aggregates
+// over the range of an index, a subquery reading its outer query's table again
+// under an alias, an ORDER BY after an INTERSECT on the right of a set
+// operation, a table named two subqueries down past a nearer alias, a table
+// changed under an alias, a statement refused for its text changing no row, a
+// subquery over an outer join, a subquery reading a column of a joined row
+// that nothing else names, a select-list alias that is another listed column's
+// name, in a select and in a derived table, and comparisons with a constant
+// served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -846,6 +848,85 @@ TEST_P(StatementAnswers, ATableNamedTwoSubqueriesDownIsNoNearerAlias)
     }
 }
 
+// A table changed under an alias goes by that alias alone for a subquery
+// of the condition and of the values, which reads the row the statement
+// changes: named by its own name (or by a name no table goes by) the row
+// is refused and the table left as it was; named by its alias, or by its
+// own name without one, it is read.
+TEST_P(StatementAnswers, ATableChangedUnderAnAliasGoesByItOnly)
+{
+    const char *refused[] = {
+        "DELETE FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "DELETE FROM a p WHERE NOT EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = 0 WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.id = a.id)",
+        "UPDATE a p SET x = (SELECT MAX(c.z) FROM c WHERE c.z = a.x - 13)",
+        "UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE c.id = p.id)",
+    };
+    const std::pair<const char *, V> answers[] = {
+        {"DELETE FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"1,10"}},
+        {"DELETE FROM a p WHERE NOT EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"2,20"}},
+        {"UPDATE a p SET x = x + 1 WHERE EXISTS (SELECT c.id FROM c WHERE c.id = p.id)", {"1,10", "2,21"}},
+        {"UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.id = p.id)", {"1,0", "2,1"}},
+        {"UPDATE a p SET x = (SELECT MAX(c.z) FROM c WHERE c.z = p.x - 13)", {"1,-", "2,7"}},
+        {"UPDATE a p SET x = (SELECT COUNT(*) FROM c WHERE c.z = x - 13)", {"1,0", "2,1"}},
+        {"UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE c.id = a.id)", {"1,0", "2,1"}},
+    };
+    const V made = {"1,10", "2,20"};
+    Make("a", "id INTEGER, x INTEGER", {});
+    Make("c", "id INTEGER, z INTEGER", {"2, 7"});
+    const auto remake = [&] {
+        Exec("DELETE FROM a");
+        Exec("INSERT INTO a VALUES (1, 10)");
+        Exec("INSERT INTO a VALUES (2, 20)");
+    };
+    for (const char *sql : refused) {
+        remake();
+        EXPECT_EQ(ErrorOf(sql), 30144) << sql;
+        EXPECT_EQ(Sorted("SELECT id, x FROM a"), made) << sql;
+    }
+    for (const auto &[sql, rows] : answers) {
+        remake();
+        Exec(sql);
+        EXPECT_EQ(Sorted("SELECT id, x FROM a"), rows) << sql;
+    }
+}
+
+// A statement refused for its text, one naming a table more than one level
+// out, is refused before it reads or changes a row, whatever the rows hold:
+// where the refused subquery is reached for some rows only (past an OR
+// settled by its left side, in the select list of a subquery without rows
+// for the first row, in a later row of VALUES), and over an empty table.
+TEST_P(StatementAnswers, AStatementRefusedForItsTextChangesNoRow)
+{
+    const char *refused[] = {
+        "UPDATE a SET x = (SELECT COUNT(*) FROM a p LEFT JOIN c ON p.id = c.id WHERE a.x < c.id OR "
+        "EXISTS (SELECT s.id FROM b s WHERE s.id = a.id))",
+        "UPDATE a SET x = (SELECT COUNT(*) FROM c WHERE a.x < c.id OR EXISTS (SELECT s.id FROM b s WHERE s.id = a.id))",
+        "UPDATE a SET x = (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c WHERE c.id < a.id)",
+        "UPDATE a SET (x) = (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c WHERE c.id < a.id)",
+        "DELETE FROM a WHERE a.x = 0 OR EXISTS (SELECT (SELECT COUNT(*) FROM b s WHERE s.id = a.id) FROM c "
+        "WHERE c.id < a.id)",
+        "INSERT INTO a VALUES (5, 1), (6, (SELECT COUNT(*) FROM b WHERE b.y < a.x))",
+        "SELECT a.id, (SELECT COUNT(*) FROM a p WHERE EXISTS (SELECT c.id FROM c WHERE c.id = a.id)) FROM a",
+    };
+    Make("a", "id INTEGER, x INTEGER", {});
+    Make("b", "id INTEGER, y INTEGER", {"2, 5"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 7", "2, 8"});
+    const TRows made[] = {{{1, 0}, {2, std::nullopt}}, {}};
+    for (const TRows &rows : made)
+        for (const std::string sql : refused) {
+            Exec("DELETE FROM a");
+            for (const TRow &row : rows)
+                Exec("INSERT INTO a VALUES (" + Values(row) + ")");
+            if (sql.starts_with("SELECT"))
+                EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(sql); }), 30144) << sql;
+            else
+                EXPECT_EQ(ErrorOf(sql), 30144) << sql;
+            EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(rows)) << sql;
+        }
+}
+
 // An ORDER BY after a set operation whose right side is an INTERSECT, which
 // binds tighter, orders the whole statement, as after a single select on
 // the right: with each operation, the INTERSECT also in parentheses or on
@@ -971,6 +1052,55 @@ TEST_P(StatementAnswers, ASubqueryOverAnOuterJoinReadsTheOuterRow)
                 << remove;
             fillC();
         }
+}
+
+// A subquery reads a column of its outer query's joined row that nothing
+// else of the statement names: from the select list, at any depth of its
+// expression, from a WHERE or an ON over the join, whatever the join (comma
+// list, three tables, LEFT, with or without an index), in a derived
+// table, a side of a UNION and an INSERT ... SELECT.
+TEST_P(StatementAnswers, ASubqueryReadsAColumnOfAJoinedRowNothingElseNames)
+{
+    const std::string count = "(SELECT COUNT(*) FROM b WHERE b.y < a.x)";
+    const std::string joined = " FROM a INNER JOIN c ON a.id = c.id";
+    const V counted = {"1,2", "2,0"};
+    const std::pair<std::string, V> answers[] = {
+        {"SELECT a.id, " + count + joined, counted},
+        {"SELECT a.id, (SELECT MAX(b.y) FROM b WHERE a.x > 5)" + joined, {"1,8", "2,-"}},
+        {"SELECT a.id, " + count + " FROM a, c WHERE a.id = c.id", counted},
+        {"SELECT a.id, " + count + " FROM a, c, b e WHERE a.id = c.id AND e.id = c.id", counted},
+        {"SELECT a.id, " + count + joined + " INNER JOIN b e ON e.id = c.id", counted},
+        {"SELECT a.id, " + count + joined + " WHERE c.z < 9", {"1,2"}},
+        {"SELECT s.id, s.z, (SELECT COUNT(*) FROM b WHERE b.y < t.z) FROM c s LEFT JOIN c t ON s.id = t.id",
+         {"1,7,1", "2,9,2", "4,1,0"}},
+        {"SELECT c.id, c.z, " + count + " FROM c LEFT JOIN a ON a.id = c.id", {"1,7,2", "2,9,0", "4,1,0"}},
+        {"SELECT a.id, " + count + " + 1" + joined, {"1,3", "2,1"}},
+        {"SELECT a.id, CASE WHEN c.z < 8 THEN " + count + " ELSE -1 END" + joined, {"1,2", "2,-1"}},
+        {"SELECT a.id, (SELECT COUNT(*) FROM (SELECT y FROM b WHERE b.y < a.x) t)" + joined, counted},
+        {"SELECT a.id, (SELECT COUNT(*) FROM b WHERE b.y < a.x AND EXISTS (SELECT * FROM c e WHERE e.id = b.id))" +
+             joined,
+         counted},
+        {"SELECT q.id, q.n FROM (SELECT a.id, " + count + " AS n" + joined + ") q", counted},
+        {"SELECT a.id, " + count + joined + " UNION SELECT id, z FROM c WHERE id > 3", {"1,2", "2,0", "4,1"}},
+        {"SELECT a.id" + joined + " INNER JOIN b e ON e.id = c.id WHERE EXISTS (SELECT * FROM b WHERE b.y < a.x AND "
+                                  "b.id = e.id)",
+         {"1"}},
+        {"SELECT c.id, e.y" + joined + " LEFT JOIN b e ON e.id = c.id AND EXISTS (SELECT * FROM b WHERE b.y < a.x)",
+         {"1,5", "2,-"}},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 3", "3, 30"});
+    Make("b", "id INTEGER, y INTEGER", {"1, 5", "2, 8"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 7", "2, 9", "4, 1"});
+    Make("d", "id INTEGER, v INTEGER", {});
+    for (const bool indexed : {false, true}) {
+        if (indexed)
+            Exec("CREATE INDEX c_id ON c (id)");
+        for (const auto &[sql, rows] : answers)
+            EXPECT_EQ(Sorted(sql), rows) << sql << (indexed ? " (indexed)" : "");
+        Exec("INSERT INTO d (id, v) SELECT a.id, " + count + joined);
+        EXPECT_EQ(Sorted("SELECT id, v FROM d"), counted) << (indexed ? " (indexed)" : "");
+        Exec("DELETE FROM d");
+    }
 }
 
 // Each column of the select list shows its own column's values, whatever
@@ -1205,3 +1335,4 @@ INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "M
                          [](const auto &Info) { return std::string(Info.param) == "db" ? "Disk" : "Memory"; });
 
 } // namespace
+
