@@ -232,11 +232,13 @@ public:
     // is made.
     void KeepColumnsReadBySubqueries(TKLDExprNode &Node);
 
-    // A copy of the rows a condition picks from one table orders itself when
-    // no index of the table gives the order: the index is then built over
-    // the picked rows rather than over the whole table. Every ordering column
+    // A copy of one table's rows, all or those a condition picks, orders
+    // itself when no index of the table gives the order: the index is then
+    // built over the copy, whose rows the table hands over in storage order,
+    // rather than over the table, whose rows would then be read one by one
+    // in the index's order from all over its pages. Every ordering column
     // must be a column of the copy; otherwise the table keeps the order.
-    void TakeOrderFromFilteredTable();
+    void TakeOrderFromTable();
 
     bool LockTables();
     bool UnlockTables();

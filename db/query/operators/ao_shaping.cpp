@@ -94,11 +94,11 @@ void TKLDAO::ClearOrderBy()
     FResultIndexCaseInsFieldsList.clear();
 }
 
-void TKLDAO::TakeOrderFromFilteredTable()
+void TKLDAO::TakeOrderFromTable()
 {
     TKLDAO *child = FLeftAO.get();
     if (!child || FRightAO || !child->FIsAOTable || !child->HasOrderBy() || HasOrderBy() || FDistinctApplied ||
-        child->FDistinctApplied || FTopRowCount >= 0 || !child->FFilterExpr || child->FFilterExpr->IsEmpty())
+        child->FDistinctApplied || FTopRowCount >= 0)
         return;
     TKLDTable &table = *child->FResultDataset;
     if (!table.IndexName().empty() || !table.IndexFieldNames().empty())

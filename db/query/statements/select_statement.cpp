@@ -892,7 +892,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         auto copy = std::make_unique<TKLDAOTableExpr>(std::move(root));
         bindToParent(*copy);
         copy->ShowChildResult(Distinct);
-        copy->TakeOrderFromFilteredTable();
+        copy->TakeOrderFromTable();
         root = std::move(copy);
     }
     return root;

@@ -332,12 +332,14 @@ void TKLDDiskPageManager::BeginFreeSpaceChange()
         try {
             // The header and the map pages the next page number needs, with
             // one flush; pages further on are saved when first written.
-            journal->Save(FOffsetToDBHeader, sizeof(TKLDDBHeader));
+            // Saved together, they are read from the file in one go.
+            std::vector<std::pair<std::int64_t, std::int64_t>> ranges{{FOffsetToDBHeader, sizeof(TKLDDBHeader)}};
             std::int32_t next = std::max(FDBHeader.LastUsedPageNo + 1, 0);
             if (next < FDBHeader.TotalPageCount) {
-                journal->Save(PageOffset(FDatabaseFreeSpaceManager->PFSPageFor(next)), PageSize());
-                journal->Save(PageOffset(FDatabaseFreeSpaceManager->EAMPageFor(next)), PageSize());
+                ranges.emplace_back(PageOffset(FDatabaseFreeSpaceManager->PFSPageFor(next)), PageSize());
+                ranges.emplace_back(PageOffset(FDatabaseFreeSpaceManager->EAMPageFor(next)), PageSize());
             }
+            journal->Save(std::move(ranges));
             // Alone in the file, the changes wait in the kept copies for the
             // commit, whose journal takes these images over: the journal is
             // flushed only before a write it guards, and written now so that
@@ -1073,6 +1075,9 @@ void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
     // A released page is not written with the dirty ones (ApplyChanges).
     std::vector<std::int32_t> removed = Info.RemovedPageNumbers;
     std::sort(removed.begin(), removed.end());
+    // The images are saved together, so that neighbouring pages are read
+    // from the file in one go.
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
         const std::int32_t no = Info.DirtyPages.Items(i)->PageNo;
         if (std::binary_search(removed.begin(), removed.end(), no))
@@ -1080,12 +1085,11 @@ void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
         if (std::binary_search(added.begin(), added.end(), no))
             FJournal->Skip(PageOffset(no), PageSize());
         else
-            FJournal->Save(PageOffset(no), PageSize());
+            ranges.emplace_back(PageOffset(no), PageSize());
     }
     // Of a page the commit releases only the State in its header changes
     // (InternalRemovePages); a page the releases cut off the file's end is
     // saved whole by the cut (SetFileLength).
-    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     for (std::int32_t no : removed) {
         ranges.emplace_back(PageOffset(no) + offsetof(TKLDDiskPageHeader, State), 4);
         for (std::int32_t page : {FDatabaseFreeSpaceManager->PFSPageFor(no), FDatabaseFreeSpaceManager->EAMPageFor(no)})
@@ -1153,8 +1157,10 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
             FJournal->Restart(FDBHeader.State);
         if (takesOver) {
             FJournal->SetLength(FSpaceJournal->Length());
+            std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
             for (const auto &[no, bytes] : pending.Pages)
-                FJournal->Save(PageOffset(no), PageSize());
+                ranges.emplace_back(PageOffset(no), PageSize());
+            FJournal->Save(std::move(ranges));
         }
         SaveCommitImages(*info);
         // The header goes once, as the commit's: the kept one would be

@@ -421,6 +421,53 @@ TEST_F(Select, OrderedPickedRowsAreTheWholeOrderFiltered)
     EXPECT_EQ(Rows("SELECT DISTINCT nom FROM t WHERE v > 0 ORDER BY nom", true).size(), 8u);
 }
 
+// A copy of a whole table in the ORDER BY order is the table read through an
+// index of that order (the live result reads it so): the same rows, their
+// equal keys, case variants and NULLs in the same order, over several pages
+// with freed places taken again, on disk and in memory.
+TEST_F(Select, OrderedWholeTableIsTheTableReadInThatOrder)
+{
+    const char *const names[] = {"Dupont", "martin", "", "Durand", "dupont", "MARTIN", "Petit", "durand"};
+    const std::string pad(150, 'p');
+    const auto row = [&](int i) {
+        const std::string nom = names[(i * 5) % 8];
+        return "(" + std::to_string(i) + ", " + (nom.empty() ? std::string("NULL") : "'" + nom + "'") + ", " +
+               std::to_string(i % 4) + ", '" + pad + "')";
+    };
+    for (const char *const engine : {"", "MEMORY "}) {
+        const std::string memory = engine;
+        Exec("CREATE TABLE " + memory + "t (id INTEGER, nom VARCHAR(10), v INTEGER, pad VARCHAR(150))");
+        for (int i = 0; i < 120; ++i)
+            Exec("INSERT INTO " + memory + "t VALUES " + row(i));
+        Exec("DELETE FROM " + memory + "t WHERE id < 60 AND v = 1");
+        for (int i = 200; i < 215; ++i)
+            Exec("INSERT INTO " + memory + "t VALUES " + row(i));
+        Exec("UPDATE " + memory + "t SET nom = NULL WHERE id = 31");
+        Exec("UPDATE " + memory + "t SET nom = 'Petit' WHERE id = 72");
+        for (const char *order : {"nom", "nom DESC", "nom, v DESC", "v DESC, nom", "2, 3"}) {
+            const std::string from = " FROM " + memory + "t ORDER BY " + order;
+            Open("SELECT *" + from, true);
+            ASSERT_FALSE(FQuery->Handle()->FReadOnly) << from;
+            V live, ids;
+            for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+                std::string line;
+                for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+                    line += (i ? "," : "") + Text(FQuery->Fields(i));
+                live.push_back(line);
+                ids.push_back(FQuery->Fields(0).AsString());
+            }
+            ASSERT_EQ(live.size(), 120u) << from;
+            // Again: the same text may run on the tree the run before kept.
+            for (int run = 0; run < 2; ++run)
+                EXPECT_EQ(Rows("SELECT *" + from, true), live) << from << " run " << run;
+            if (!std::isdigit(static_cast<unsigned char>(order[0]))) {
+                EXPECT_EQ(Rows("SELECT id" + from, true), ids) << from;
+            }
+        }
+        Exec("DROP TABLE " + memory + "t");
+    }
+}
+
 TEST_F(Select, LiveResultOnlyOverOnePlainTable)
 {
     Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
