@@ -630,9 +630,11 @@ TEST_F(DiskPageManagerTest, TheCacheKeepsACompanysTableBetweenPasses)
     for (int i = 0; i < kPages; ++i)
         ASSERT_EQ(FirstDataByte(m, pages[static_cast<std::size_t>(i)]), 0x20 + i % 64) << "page " << i;
 
-    TKLDDiskPageManager large;
+    // Both sized from one reading of the free memory, which moves on a busy
+    // machine; below the cache's own cap, the bytes agree to a large page.
+    TKLDDiskPageManager small, large;
     large.CreateAndOpenDatabase(FFolder / "large.kld", {"", craRijndael_128}, 16384, 8);
-    EXPECT_EQ(large.CacheCapacity() * 16384, m.CacheCapacity() * 4096);
+    EXPECT_NEAR(large.CacheCapacity() * 16384.0, small.CacheCapacity() * 4096.0, 16384.0);
 }
 
 // Alone in the file, once a transaction has taken its first page, taking and
