@@ -191,9 +191,9 @@ struct Societe : TDossierBench {
         RegisterPrintingForms();
 
         demande.Principal = &p;
-        demande.TypeDde = 1;
-        demande.TypeDoc = 1;
-        demande.IntgIdTbTiers = 1;
+        demande.TypeDde = demandes::Relances;
+        demande.TypeDoc = sortes::Facture;
+        demande.IntgIdTbTiers = sortes_tiers::Clients;
         demande.IdTbDocs = QStringLiteral("TbFre");
         demande.DateEdition = [] { return QDate(2023, 10, 15); };
         demande.Rafraichir = [] {};

@@ -127,7 +127,7 @@ const std::array<FactureRow, 16> &FactureRows()
 
 } // namespace
 
-const TDocumentKind *DocumentKind(int Kind)
+const TDocumentKind *DocumentKind(TSorteDoc Kind)
 {
     for (const TDocumentKind &k : Kinds())
         if (k.Kind == Kind)
@@ -135,7 +135,7 @@ const TDocumentKind *DocumentKind(int Kind)
     return nullptr;
 }
 
-QString TitreIntegre(int Kind, const QString &Index)
+QString TitreIntegre(TSorteDoc Kind, const QString &Index)
 {
     const TDocumentKind *k = DocumentKind(Kind);
     if (!k || k->Titles.isEmpty())
@@ -147,7 +147,7 @@ QString TitreIntegre(int Kind, const QString &Index)
     return i >= 0 && i < k->Titles.size() ? k->Titles.at(i) : QString();
 }
 
-std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers)
+std::optional<TLibellesTiers> LibellesTiers(TSorteDoc Kind, int IdNommageTiers)
 {
     const TDocumentKind *k = DocumentKind(Kind);
     if (!k)
@@ -177,7 +177,7 @@ std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers)
                           r.Voyelle ? u"Cet "_s : u"Ce "_s};
 }
 
-std::optional<TLibellesDocument> LibellesDocument(int Kind, int IdNommageAffNomDoc)
+std::optional<TLibellesDocument> LibellesDocument(TSorteDoc Kind, int IdNommageAffNomDoc)
 {
     switch (Kind) {
     case sortes::Facture: {

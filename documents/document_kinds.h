@@ -28,11 +28,11 @@ struct TDocumentKind {
 };
 
 // The row of a kind, nullptr for a kind that no document has.
-const TDocumentKind *DocumentKind(int Kind);
+const TDocumentKind *DocumentKind(TSorteDoc Kind);
 
 // The title of a kind at a title index (a text): the built-in title, the
 // plain noun when the index is not a number, empty past the end.
-QString TitreIntegre(int Kind, const QString &Index);
+QString TitreIntegre(TSorteDoc Kind, const QString &Index);
 
 // The party captions of the header step.
 struct TLibellesTiers {
@@ -42,7 +42,7 @@ struct TLibellesTiers {
 };
 // By kind and customer wording; nullopt for a customer wording outside 0-4
 // (the designed captions stay).
-std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers);
+std::optional<TLibellesTiers> LibellesTiers(TSorteDoc Kind, int IdNommageTiers);
 
 // The document captions of the header step.
 struct TLibellesDocument {
@@ -51,4 +51,4 @@ struct TLibellesDocument {
 };
 // By kind and, for invoices, invoice wording; nullopt for an invoice
 // wording outside 0-15 or a kind without a header step.
-std::optional<TLibellesDocument> LibellesDocument(int Kind, int IdNommageAffNomDoc);
+std::optional<TLibellesDocument> LibellesDocument(TSorteDoc Kind, int IdNommageAffNomDoc);

@@ -136,7 +136,7 @@ void TFrmAdressListe::FormShow()
 {
     PageGauche->SetActivePage(TabLivraison);
     try {
-        Principal->RecupListeIntitule(static_cast<TSorteDoc>(FEntete.IdTypeDocTrait));
+        Principal->RecupListeIntitule(FEntete.IdTypeDocTrait);
         TabTraite->SetTabVisible(FEntete.IdTypeDocTrait != sortes::BonCommande);
         CbxChxIntuleDoc->Clear();
         for (int i = 0; i < Principal->ListNoms.Count(); ++i)
@@ -284,7 +284,7 @@ void TFrmAdressListe::NxToolButton1Click()
     } else {
         FEntete.RepChpIdDossNmDoc = EnvoiSelectionIdNomDoc;
         FEntete.RetourNomDocument =
-            TPrincipal::LectureIdIntitule(static_cast<TSorteDoc>(FEntete.IdTypeDocTrait), EnvoiSelectionIdNomDoc);
+            TPrincipal::LectureIdIntitule(FEntete.IdTypeDocTrait, EnvoiSelectionIdNomDoc);
     }
     FEntete.LblNomDocX->SetCaption(u"["_s + FEntete.RetourNomDocument + u"]"_s);
     FEntete.EdtInfAdrLivLB->SetText(nom);

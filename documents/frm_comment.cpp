@@ -221,7 +221,7 @@ QString TFrmComment::RecupMvtFicheComt(int z1Ouv2Ferm)
     return texte;
 }
 
-QString TFrmComment::NmTbDoc(int ValueTypeIntDoc)
+QString TFrmComment::NmTbDoc(TSorteDoc ValueTypeIntDoc)
 {
     switch (ValueTypeIntDoc) {
     case sortes::Facture:

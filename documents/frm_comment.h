@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/web_address.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -52,7 +53,7 @@ public:
     ui::MenuItem *PopMnEffComt, *PopMnEffEtat;
 
     // ---- Request fields
-    int IdTypeDoc = 0;
+    TSorteDoc IdTypeDoc = sortes::Aucune;
     QString IdEdtTypeEntreeCM;
     int IdComt = 0;
     int IdEtat = 0;
@@ -84,7 +85,7 @@ public:
     QString SelectMaxTbCmtPal();
     QString InsertIdListeCmtEtat() const;
     QString UpdateIdListeCmtEtat() const;
-    static QString NmTbDoc(int ValueTypeIntDoc);
+    static QString NmTbDoc(TSorteDoc ValueTypeIntDoc);
     static std::int64_t FileSize(const QString &FileName);
 
 protected:

@@ -30,7 +30,7 @@ QString CheminPdfVisionneuse(const QString &Folder, const QDateTime &Moment)
     return chemin;
 }
 
-QString IntituleDocEnvMail(int Kind, int Nommage)
+QString IntituleDocEnvMail(TSorteDoc Kind, int Nommage)
 {
     static const char *const kFactures[16] = {
         "VFacture.pdf",   "VFactureproforma.pdf", "VQuittance.pdf",     "VQuittance.pdf",

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "app/core/values/document_kind.h"
+
 // A file name proposed from document text: without "/", "\", control
 // characters nor a leading ".", at most 120 characters.
 QString NomFichierPropose(const QString &Texte);
@@ -14,4 +16,4 @@ QString CheminPdfVisionneuse(const QString &Folder, const QDateTime &Moment);
 // The attachment name of a document of print kind Kind mailed by the print
 // engine; kind 1 by the company's invoice wording Nommage (0-15, any other
 // "VFacture.pdf"). Empty for a kind that has none.
-QString IntituleDocEnvMail(int Kind, int Nommage);
+QString IntituleDocEnvMail(TSorteDoc Kind, int Nommage);

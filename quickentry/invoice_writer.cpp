@@ -26,7 +26,7 @@ namespace saisierapide {
 
 namespace {
 
-constexpr int kSorte = 1;
+constexpr TSorteDoc kSorte = sortes::Facture;
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return TexteNombreSql(Texte, P.OK_DECIMAL_THOUSND_YN); }
 

@@ -67,7 +67,7 @@ void Validation(TDemandeEnCours &Dde, const QString &Valeur, const QString &Mess
 // The document's noun with its article, for the question.
 QString Intitule(const TDemandeEnCours &Dde)
 {
-    return Dde.Noms.StrDocNmArtSng.isEmpty() ? Dde.Principal->IntituleDoc(Dde.Sorte())
+    return Dde.Noms.StrDocNmArtSng.isEmpty() ? Dde.Principal->IntituleDoc(Dde.TypeDoc)
                                            : Dde.Noms.StrDocNmArtSng;
 }
 
@@ -117,7 +117,7 @@ QString ControleSupprPmtMontant(TDemandeEnCours &Dde, int IdDoc)
 
 void ProcCommuneSuppresLignesDoc(TDemandeEnCours &Dde, int IdDoc)
 {
-    SupprimerLignesDoc(*Dde.Principal, Dde.Sorte(), Dde.IdTbDocs, Dde.IdTbLngDocs, IdDoc);
+    SupprimerLignesDoc(*Dde.Principal, Dde.TypeDoc, Dde.IdTbDocs, Dde.IdTbLngDocs, IdDoc);
 }
 
 void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool Paye)
@@ -128,7 +128,7 @@ void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool
     case sortes::Avoir:
         MajTESPrdtSuppresDoc(P, Dde.TypeDoc, IdDoc);
         // Credit notes live in the invoice tables.
-        MajMajPmtFreVteSansOuAvecRlv(P, 1, IdDoc);
+        MajMajPmtFreVteSansOuAvecRlv(P, sortes::Facture, IdDoc);
         // No cheque may wait in the deposit queue for a document that is gone.
         if (Paye)
             P.PpalSortieDeCae(QString::number(IdDoc));
@@ -199,7 +199,7 @@ void DdeEditionDocX(TDemandeEnCours &Dde, bool EnvoiMail)
         numeros = Dde.DocumentsEnSerie();
     if (numeros.empty())
         numeros.push_back(ligne->IdDoc);
-    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.Sorte(), P.DOSS_SCDECR_IMPR);
+    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
     if (EnvoiMail) {
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = ligne->Date;
@@ -225,7 +225,7 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
         numeros.push_back(ligne->IdDoc);
     }
     TPrincipal &P = *Dde.Principal;
-    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.Sorte(), P.DOSS_SCDECR_IMPR);
+    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
     travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == sortes::Facture;
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
@@ -282,7 +282,7 @@ void ModifierEtatCommentaire(TDemandeEnCours &Dde)
         return;
     const TLigneDemande &ligne = DocumentEtTiers(Dde);
     TOuvertureCommentaire o{
-        .IdTypeDoc = Dde.Sorte(), .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
+        .IdTypeDoc = Dde.TypeDoc, .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
     const QString etat = ligne.IdEtat.trimmed();
     const QString comt = ligne.IdComt.trimmed();
     o.IdEtat = etat.isEmpty() ? 0 : EntierStrict(etat);

@@ -37,7 +37,7 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterWithRequest<TFrmDmde>(formes::Demande, [](const TFormRequest &R) {
         bool ok = false;
         const int code = R.value(demande::TypeDde).toInt(&ok);
-        return ok && DemandeDisponible(code);
+        return ok && DemandeDisponible(static_cast<TTypeDemande>(code));
     });
     RegisterWithRequest<TFrmARechTiers>(formes::RechercheTiers);
     RegisterWithRequest<TAutFrmAction>(formes::AutresActions, &TAutFrmAction::Disponible);

@@ -19,29 +19,29 @@ bool Enregistrees(const QStringList &Formes)
 }
 } // namespace
 
-void InscrireDemande(int TypeDde, TRoutinesDemande Routines)
+void InscrireDemande(TTypeDemande TypeDde, TRoutinesDemande Routines)
 {
     Table().insert(TypeDde, std::move(Routines));
 }
 
-void RetirerDemande(int TypeDde)
+void RetirerDemande(TTypeDemande TypeDde)
 {
     Table().remove(TypeDde);
 }
 
-const TRoutinesDemande *RoutinesDemande(int TypeDde)
+const TRoutinesDemande *RoutinesDemande(TTypeDemande TypeDde)
 {
     const auto it = Table().constFind(TypeDde);
     return it == Table().constEnd() ? nullptr : &*it;
 }
 
-bool DemandeDisponible(int TypeDde)
+bool DemandeDisponible(TTypeDemande TypeDde)
 {
     const TRoutinesDemande *r = RoutinesDemande(TypeDde);
     return r && r->Valider && Enregistrees(r->Formes);
 }
 
-bool PremierChoixDisponible(int TypeDde)
+bool PremierChoixDisponible(TTypeDemande TypeDde)
 {
     const TRoutinesDemande *r = RoutinesDemande(TypeDde);
     return r && r->PremierChoix && Enregistrees(r->Formes) && Enregistrees(r->FormesPremierChoix);

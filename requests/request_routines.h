@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "requests/request_form/document_nouns.h"
 
 class TPrincipal;
@@ -51,11 +52,9 @@ struct TDemandeEnCours {
     ui::Form *Fenetre = nullptr;
 
     // The request fields and what the presentation derived from them.
-    int TypeDde = 0;
-    int TypeDoc = 0;
-    int IntgIdTbTiers = 0;
-    // The document kind of TypeDoc.
-    TSorteDoc Sorte() const { return static_cast<TSorteDoc>(TypeDoc); }
+    TTypeDemande TypeDde = demandes::Paiement;
+    TSorteDoc TypeDoc = sortes::Aucune;
+    TTypeTiers IntgIdTbTiers{};
     QString TypeSousDde;
     QString IdTbTiers;
     QString IdTbDocs;
@@ -125,13 +124,13 @@ struct TRoutinesDemande {
 };
 
 // Registering a code again replaces its routines (a test's stand-in).
-void InscrireDemande(int TypeDde, TRoutinesDemande Routines);
-void RetirerDemande(int TypeDde);
+void InscrireDemande(TTypeDemande TypeDde, TRoutinesDemande Routines);
+void RetirerDemande(TTypeDemande TypeDde);
 // The routines of a code; nullptr when it has none.
-const TRoutinesDemande *RoutinesDemande(int TypeDde);
+const TRoutinesDemande *RoutinesDemande(TTypeDemande TypeDde);
 // A routine exists and every form it opens is registered.
-bool DemandeDisponible(int TypeDde);
-bool PremierChoixDisponible(int TypeDde);
+bool DemandeDisponible(TTypeDemande TypeDde);
+bool PremierChoixDisponible(TTypeDemande TypeDde);
 
 // Fills the table with every routine the program has.
 void InscrireTableDemandes();

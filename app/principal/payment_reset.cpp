@@ -10,7 +10,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const char *TablePaiementDoc(int TypeDoc)
+const char *TablePaiementDoc(TSorteDoc TypeDoc)
 {
     switch (TypeDoc) {
     case sortes::Facture:
@@ -28,7 +28,7 @@ const char *TablePaiementDoc(int TypeDoc)
     }
 }
 
-void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
+void RazPmtDocument(TPrincipal &P, TSorteDoc TypeDocS, int IdNumDoc)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
     const QString id = QuotedStr(QString::number(IdNumDoc));
@@ -49,7 +49,7 @@ void MarquerReleveAnnule(TPrincipal &P, int IdRef)
               u"UPDATE TbRlvEnctDect SET ArchiveYN = 'Y' WHERE IdRef = "_s + QString::number(IdRef));
 }
 
-void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
+void RazPmtReleve(TPrincipal &P, TSorteDoc TypeDocS, int Releve)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
     // One statement for the whole group, however many documents it holds.
@@ -62,7 +62,7 @@ void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
                          QString::number(Releve));
 }
 
-bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
+bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, TSorteDoc TypeDocS, int IdNumDocInt)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
     const QString lien = P.InterroX(u"SELECT TbDoc_IdRlvPmt FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s +

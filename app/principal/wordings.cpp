@@ -153,7 +153,7 @@ QString IntituleDocPersonnalise(int Nommage)
     return QString::fromUtf8(noms[Nommage]);
 }
 
-QString IntituleDoc(int TypeDoc, int Nommage)
+QString IntituleDoc(TSorteDoc TypeDoc, int Nommage)
 {
     switch (TypeDoc) {
     case sortes::Facture: return IntituleDocPersonnalise(Nommage);

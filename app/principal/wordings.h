@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
+
 // The entries of the two lists, in code order.
 const QStringList &NommageTiersListe();
 const QStringList &NommageDocsListe();
@@ -30,4 +32,4 @@ QString IntituleDocPersonnalise(int Nommage);
 // The noun with its article of a document kind, as messages name a document:
 // invoices (1) under the invoice wording Nommage, "l'avoir", "le devis" ...;
 // empty for a kind that has none.
-QString IntituleDoc(int TypeDoc, int Nommage);
+QString IntituleDoc(TSorteDoc TypeDoc, int Nommage);

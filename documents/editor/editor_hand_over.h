@@ -8,8 +8,10 @@
 
 #include <QString>
 
+#include "app/core/values/document_kind.h"
+
 struct TRemiseEditeur {
-    int Sorte = 0; // the document kind (the editor's LblTypDocLst)
+    TSorteDoc Sorte = sortes::Aucune; // the editor's LblTypDocLst
     QString IdNumDoc, LblIdSeq, IdReferenceExterne;
     // The document's header, lines and party tables.
     QString IdWTableDoc, IdWTableLnDoc, IdWTableTiers;

@@ -423,7 +423,7 @@ void TListFact::OuvrirModele(const modeles::TDemandeModele &D)
     // A model's lines are entered as invoice lines, dated 2013; it belongs
     // to no document and no party.
     TRemiseEditeur r;
-    r.Sorte = 1;
+    r.Sorte = sortes::Facture;
     r.IdWTableLnDoc = u"TbLgFr"_s;
     r.LgDateAnneeDoc = u"2013"_s;
     r.IdNomTableTva = D.NomTableTva;
@@ -449,7 +449,7 @@ void TListFact::OuvrirModele(const modeles::TDemandeModele &D)
     ModDescriptif = D.Message;
 }
 
-int TListFact::Sorte() const { return LblTypDocLst->Caption().toInt(); }
+TSorteDoc TListFact::Sorte() const { return static_cast<TSorteDoc>(LblTypDocLst->Caption().toInt()); }
 
 void TListFact::FormCreate()
 {

@@ -143,7 +143,7 @@ public:
     void PresentationFrmLF();
     void MasquerElements();
     void AppliquerLibellesFacture();
-    int Sorte() const;
+    TSorteDoc Sorte() const;
 
     // ---- Grid and work table (frm_list_fact_grid.cpp)
     // False when a statement failed: the message was shown and TbLW keeps

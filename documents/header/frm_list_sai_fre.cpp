@@ -312,7 +312,7 @@ bool TFrmListSaiFre::Modification() const
 
 void TFrmListSaiFre::AppliquerRequete(const TFormRequest &R)
 {
-    IdTypeDocTrait = R.value(entete::IdTypeDocTrait).toInt();
+    IdTypeDocTrait = static_cast<TSorteDoc>(R.value(entete::IdTypeDocTrait).toInt());
     EdtTypeAction->SetCaption(R.value(entete::EdtTypeAction));
     IdTypeTiers = static_cast<TTypeTiers>(R.value(entete::IdTypeTiers).toInt());
     IdDocEnModif = R.value(entete::IdDocEnModif).toInt();

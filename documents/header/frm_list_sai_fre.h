@@ -101,7 +101,7 @@ public:
     QString DejaPasse = QStringLiteral("N");
     QString PourMemoTbTva;
     QStringList LstFrs, LstFrsIdent, LstFrsDate, LstFrsMontant;
-    int IdTypeDocTrait = 0;
+    TSorteDoc IdTypeDocTrait = sortes::Aucune;
     int IdDocEnModif = 0;
     int IdCltFeurEnModif = 0;
     TTypeTiers IdTypeTiers{};

@@ -69,7 +69,7 @@ bool TFrmListSaiFre::ImpressionListePossible() const
 {
     return !LstFrs.isEmpty() && IdTypeDocTrait != sortes::FactureAchat &&
            TFormOpeners::Instance().Has(formes::MoteurImpression) &&
-           ImpressionDisponible(static_cast<TSorteDoc>(IdTypeDocTrait));
+           ImpressionDisponible(IdTypeDocTrait);
 }
 
 void TFrmListSaiFre::ToolBtnEditerListeDocClick()
@@ -80,7 +80,7 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     if (!ImpressionListePossible())
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, static_cast<TSorteDoc>(IdTypeDocTrait),
+                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, IdTypeDocTrait,
                                                     Principal->DOSS_SCDECR_IMPR));
 }
 

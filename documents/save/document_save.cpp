@@ -333,7 +333,7 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
 
 } // namespace
 
-QString PassageIntToStrTypeDoc(int Sorte)
+QString PassageIntToStrTypeDoc(TSorteDoc Sorte)
 {
     switch (Sorte) {
     case sortes::Facture: return u"FR"_s;
@@ -551,7 +551,7 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
     const int numero = Numero(D);
     if (!achat) {
         // The editor changes invoices and credit notes as kind 1.
-        MajMajPmtFreVteSansOuAvecRlv(P, 1, numero);
+        MajMajPmtFreVteSansOuAvecRlv(P, sortes::Facture, numero);
         RemettreImpaye(P, u"TbFre"_s, numero, TMontant::LireValeur(D.LblTotTtc), false);
         D.PaiementAnnule = u"Le réglement (ou traite) lié(e) à cette facture a été supprimé(e).\r"_s;
         return;

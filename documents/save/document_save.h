@@ -67,7 +67,7 @@ enum class TIssueSauvegarde { Enregistre, Refuse };
 
 // The two-letter code of a kind in TbAdr_TypeDoc; empty for kind 2 and any
 // kind without one.
-QString PassageIntToStrTypeDoc(int Sorte);
+QString PassageIntToStrTypeDoc(TSorteDoc Sorte);
 
 // Next ids: highest plus 1, 1 for an empty table.
 void SelectMaxTbAdr(TPrincipal &P, TDocumentSaisi &D);

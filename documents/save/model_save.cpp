@@ -51,7 +51,7 @@ void Executer(TPrincipal &P, const QString &Sql)
 
 } // namespace
 
-void RensTypeDocPourModele(TModeleSaisi &M, int Sorte, const QString &IdSelectTva)
+void RensTypeDocPourModele(TModeleSaisi &M, TSorteDoc Sorte, const QString &IdSelectTva)
 {
     M.ModNomModele = M.Nom.trimmed();
     M.ModPosHtTtc = IdSelectTva;

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
+
 class TPrincipal;
 struct TDocumentSaisi;
 
@@ -27,7 +29,7 @@ struct TModeleSaisi {
 
 // The model fields of a model kept from a document of kind Sorte: its name,
 // its price basis, and offered for that kind alone among 1 to 5 and 8.
-void RensTypeDocPourModele(TModeleSaisi &M, int Sorte, const QString &IdSelectTva);
+void RensTypeDocPourModele(TModeleSaisi &M, TSorteDoc Sorte, const QString &IdSelectTva);
 // The next model id: 1 for the first, else the highest plus 1.
 void CalculIncrtSiNvMOD(TPrincipal &P, TModeleSaisi &M);
 void InsertModele(TPrincipal &P, const TModeleSaisi &M);

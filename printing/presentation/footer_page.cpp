@@ -96,7 +96,7 @@ void TFrmPresDoc::CreerPagePied(ui::TabSheet *Page)
 
 void TFrmPresDoc::AffEvent3Maj()
 {
-    const int genre = TabPosDoc;
+    const TSorteDoc genre = TabPosDoc;
     const QString n = QString::number(genre);
     ControlesPied &c = Pied[Onglet()];
     const QString style = FPrincipal.InterroXI(u"SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = "_s + n);
@@ -123,7 +123,7 @@ void TFrmPresDoc::AffEvent3Maj()
 
 void TFrmPresDoc::Event3Maj()
 {
-    const int genre = TabPosDoc;
+    const TSorteDoc genre = TabPosDoc;
     const QString n = QString::number(genre);
     const ControlesPied &c = Pied[Onglet()];
     TSauvegarde s;
@@ -143,13 +143,13 @@ void TFrmPresDoc::Event3MajBouclage()
         return;
     const ControlesPied &c = Pied[0];
     TSauvegarde s;
-    for (int genre : kGenres)
+    for (TSorteDoc genre : kGenres)
         for (int j = 1; j <= 4; ++j)
             s.Maj(Base::Societe, u"TbIntitule"_s, u"Designation"_s, c.EdtLgnBasDoc[j - 1]->Text(), u"IdRef"_s,
                   QString::number(LigneBasDePage(j, genre)));
     const QString choix = ChoixCadre(c);
     const QString image = c.ChkImgBasDoc->Checked() ? u"Y"_s : u"N"_s;
-    for (int genre : kGenres) {
+    for (TSorteDoc genre : kGenres) {
         const QString n = QString::number(genre);
         if (!choix.isEmpty())
             s.Maj(Base::Impression, u"TbModLogDoc"_s, u"CadreBasMentAff"_s, choix, u"IdDoc"_s, n);

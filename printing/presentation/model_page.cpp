@@ -122,10 +122,10 @@ void TFrmPresDoc::ChargtCbxModeleImpress()
 
 void TFrmPresDoc::AffEvent1Maj()
 {
-    const int genre = TabPosDoc;
+    const TSorteDoc genre = TabPosDoc;
     const QString n = QString::number(genre);
     ControlesModele &c = Modele[Onglet()];
-    FPrincipal.RecupListeIntitule(static_cast<TSorteDoc>(genre));
+    FPrincipal.RecupListeIntitule(genre);
     c.CbxListeDoc->Clear();
     for (int k = 0; k < FPrincipal.ListNoms.Count(); ++k)
         c.CbxListeDoc->AddItem(FPrincipal.ListNoms.Strings(k), FPrincipal.ListNoms.Objects(k));

@@ -53,7 +53,7 @@ QString IdElement(int kk);
 // The issuer-zone table of a kind: "TbImpZAdr1" ...
 QString TableZoneAdresse(int Genre);
 // The TbIntitule row of footer line j (1 to 4) of a kind.
-inline int LigneBasDePage(int Ligne, int Genre) { return 10 * Ligne + Genre; }
+inline int LigneBasDePage(int Ligne, TSorteDoc Genre) { return 10 * Ligne + Genre; }
 
 enum class Base { Societe, Impression };
 

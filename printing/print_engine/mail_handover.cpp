@@ -47,7 +47,7 @@ void TMainForm::AppelMail()
     TOuvertureMail ouverture;
     ouverture.AdresseRecept = adresse;
     ouverture.DocTypeSpe = mail.DocTypeSpe.isEmpty() ? u"DCC"_s : mail.DocTypeSpe;
-    ouverture.DocTypeInt = static_cast<TSorteDoc>(Id_Doc);
+    ouverture.DocTypeInt = Id_Doc;
     ouverture.RefNumDoc = mail.RefNumDoc.isEmpty() ? EnteteDoc.value(doc::TbDoc_RefExt).trimmed() : mail.RefNumDoc;
     ouverture.DateDoc = mail.DateDoc.isEmpty() ? dateImprimee : mail.DateDoc;
     ouverture.CheminPieceJointe = chemin;

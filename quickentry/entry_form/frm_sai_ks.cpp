@@ -437,7 +437,7 @@ TFrmSaiKs::~TFrmSaiKs() { qApp->removeEventFilter(this); }
 void TFrmSaiKs::AppliquerRequete(const TFormRequest &Requete)
 {
     namespace rq = entete;
-    IdTypeDocTrait = Requete.value(rq::IdTypeDocTrait, u"1"_s).toInt();
+    IdTypeDocTrait = static_cast<TSorteDoc>(Requete.value(rq::IdTypeDocTrait, u"1"_s).toInt());
     EdtTypeAction->SetCaption(Requete.value(rq::EdtTypeAction, u"C"_s));
     IdTypeTiers = static_cast<TTypeTiers>(Requete.value(rq::IdTypeTiers, u"1"_s).toInt());
 }

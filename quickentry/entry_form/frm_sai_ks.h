@@ -41,7 +41,7 @@ public:
     void AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
-    int IdTypeDocTrait = 1;
+    TSorteDoc IdTypeDocTrait = sortes::Facture;
     ui::Label *EdtTypeAction; // hidden: "C"
     TTypeTiers IdTypeTiers = sortes_tiers::Clients;
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "app/core/services/print_selection.h"
 #include "app/core/values/field_text.h"
@@ -20,18 +21,17 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-QString EditionSpecialeDe(int TypeDde)
+QString EditionSpecialeDe(TTypeDemande TypeDde)
 {
-    switch (TypeDde) {
-    case 1: return u"Rlc"_s;
-    case 13: return u"RlvP"_s;
-    case 15: return u"TrtF"_s;
-    case 16: return u"TrtC"_s;
-    case 17: return u"Rlv"_s;
-    case 22: return u"RlvF"_s;
-    case 23: return u"RlvC"_s;
-    default: return QString();
-    }
+    static constexpr std::pair<TTypeDemande, const char16_t *> kEditions[] = {
+        {demandes::Relances, u"Rlc"},         {demandes::TitrePaiementFrn, u"RlvP"}, {demandes::TraitesFrn, u"TrtF"},
+        {demandes::TraitesClts, u"TrtC"},     {demandes::ReleveImpayes, u"Rlv"},     {demandes::ReleveFrn, u"RlvF"},
+        {demandes::ReleveFactures, u"RlvC"},
+    };
+    for (const auto &[demande, edition] : kEditions)
+        if (demande == TypeDde)
+            return QString::fromUtf16(edition);
+    return QString();
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include "requests/request_routines.h"
 
 // The print run of a request ("Rlc", "RlvP", ...); empty for any other.
-QString EditionSpecialeDe(int TypeDde);
+QString EditionSpecialeDe(TTypeDemande TypeDde);
 
 // The checks of the request; a failure shows its message and ends the
 // handler before anything is written. The dates of the run when they pass.

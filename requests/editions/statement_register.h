@@ -18,8 +18,8 @@ int SelectMaxTbEncDec(TPrincipal &Principal);
 struct TLigneRegistre {
     int IdRef = 0;
     QString IdTiers;
-    int IdTypeTiers = 0;
-    int TypeDde = 0;
+    TTypeTiers IdTypeTiers{};
+    TTypeDemande TypeDde = demandes::Paiement;
     TDatesEdition Dates;
     QString TotalTtc; // exact, "1234.50"
     QString NbDocsLies;

@@ -14,7 +14,7 @@ TOuvertureModifDocX Ouverture(const TDemandeEnCours &D, const TLigneDemande &L, 
     TOuvertureModifDocX o;
     o.IdDocModif = L.IdDoc;
     o.IdCltFeur = L.IdTiers;
-    o.IdTypeDocTrait = D.Sorte();
+    o.IdTypeDocTrait = D.TypeDoc;
     o.IdTypeTiers = sortes_tiers::Clients;
     o.IdMontantResteDu = L.DispA.trimmed().isEmpty() ? u"0"_s : L.DispA;
     o.Date = L.Date;

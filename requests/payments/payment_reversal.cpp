@@ -134,5 +134,5 @@ void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
 
 bool MajMajPmtFreAchAvecRlv(TPrincipal &Principal, int, int IdNumDocInt)
 {
-    return MajMajPmtFreVteSansOuAvecRlv(Principal, 9, IdNumDocInt);
+    return MajMajPmtFreVteSansOuAvecRlv(Principal, sortes::FactureAchat, IdNumDocInt);
 }

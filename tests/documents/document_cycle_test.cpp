@@ -138,7 +138,7 @@ protected:
 
 struct Cas {
     const char16_t *Commande;
-    int Sorte;
+    TSorteDoc Sorte;
     const char16_t *Tiers;
     int Onglet; // the main window's tab of the kind, -1 when it has none
 };
@@ -146,9 +146,12 @@ struct Cas {
 TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
 {
     const Cas cas[] = {
-        {u"QBtnAClick", 1, u"Boulangerie Martin", 0},       {u"RBtnAClick", 3, u"Boulangerie Martin", 3},
-        {u"SBtnAClick", 4, u"Boulangerie Martin", 4},       {u"LnkBdcNouveauClick", 5, u"Minoterie Le Bihan", 5},
-        {u"LancementReappro", 8, u"Minoterie Le Bihan", -1}, {u"LancementAchats", 9, u"Minoterie Le Bihan", -1},
+        {u"QBtnAClick", sortes::Facture, u"Boulangerie Martin", 0},
+        {u"RBtnAClick", sortes::Devis, u"Boulangerie Martin", 3},
+        {u"SBtnAClick", sortes::BonLivraison, u"Boulangerie Martin", 4},
+        {u"LnkBdcNouveauClick", sortes::BonCommande, u"Minoterie Le Bihan", 5},
+        {u"LancementReappro", sortes::Reappro, u"Minoterie Le Bihan", -1},
+        {u"LancementAchats", sortes::FactureAchat, u"Minoterie Le Bihan", -1},
     };
     // The print engine prints the sales kinds and the orders; the list goes
     // to it as the grids' documents do, in the preview the settings choose.
@@ -221,7 +224,7 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
             h.ToolBtnEditerListeDoc->click();
             if (imprimable) {
                 ASSERT_EQ(imprimes.size(), 1u);
-                EXPECT_EQ(TravailDe(imprimes[0]), TravailImpression({1}, 1, static_cast<TSorteDoc>(c.Sorte), u"N"_s));
+                EXPECT_EQ(TravailDe(imprimes[0]), TravailImpression({1}, 1, c.Sorte, u"N"_s));
             } else {
                 EXPECT_TRUE(imprimes.empty());
             }

@@ -34,10 +34,10 @@ protected:
 
     // Opens the form from a grid on invoice 17; the script works it.
     void Grille(bool Modification, int Comt, int Etat, const std::function<void(TFrmComment &)> &Script,
-                int Kind = 1)
+                TSorteDoc Kind = sortes::Facture)
     {
         host.OnForm<TFrmComment>(Script);
-        const TOuvertureCommentaire o{.IdTypeDoc = static_cast<TSorteDoc>(Kind),
+        const TOuvertureCommentaire o{.IdTypeDoc = Kind,
                                       .IdRefDoc = 17,
                                       .IdRefTiers = 4,
                                       .Modification = Modification,
@@ -88,7 +88,10 @@ TEST_F(CommentTest, CreatedFromTheGridWritesTheRowAndTheHeaderKeys)
 // table named as the form names it ("TbBdc").
 TEST_F(CommentTest, EachKindUpdatesItsOwnHeaderTable)
 {
-    const std::pair<int, QString> kinds[] = {{3, u"TbDev"_s}, {4, u"TbBdl"_s}, {5, u"TbBdC"_s}, {9, u"TbAchat"_s}};
+    const std::pair<TSorteDoc, QString> kinds[] = {{sortes::Devis, u"TbDev"_s},
+                                                   {sortes::BonLivraison, u"TbBdl"_s},
+                                                   {sortes::BonCommande, u"TbBdC"_s},
+                                                   {sortes::FactureAchat, u"TbAchat"_s}};
     int comt = 0;
     for (const auto &[kind, table] : kinds) {
         SCOPED_TRACE(table.toStdString());
@@ -136,7 +139,7 @@ TEST_F(CommentTest, AFailedHeaderUpdateLeavesNoCommentRow)
         EXPECT_TRUE(f.DdeFermFrmComt.isEmpty());
         host.Answer(ui::mrYes);
         f.BtnBasSortie->click();
-    }, 2);
+    }, sortes::Avoir);
     ASSERT_FALSE(Textes().isEmpty());
     EXPECT_TRUE(Textes().first().startsWith(u"Erreur dans ExeSql ppal: "_s)) << Textes().first().toStdString();
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCommentDocs"_s), QStringList{u"0"_s});

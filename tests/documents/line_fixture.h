@@ -26,7 +26,7 @@ protected:
         TRemiseEditeur r;
         r.IdNumDoc = u"42"_s;
         r.LblIdSeq = u"3"_s;
-        r.Sorte = Kind.toInt();
+        r.Sorte = static_cast<TSorteDoc>(Kind.toInt());
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = Base;
         r.IdNomTableTva = u"TbTva002"_s;

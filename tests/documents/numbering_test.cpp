@@ -11,8 +11,8 @@ using NumberingTest = HeaderTest;
 
 TEST_F(NumberingTest, OnePastTheHighestWithLinesElseTheStartNumber)
 {
-    const TDocumentKind &facture = *DocumentKind(1);
-    const TDocumentKind &devis = *DocumentKind(3);
+    const TDocumentKind &facture = *DocumentKind(sortes::Facture);
+    const TDocumentKind &devis = *DocumentKind(sortes::Devis);
     Exec(u"UPDATE TbDoss SET TbDoss_IdDmrDoc1 = 500, TbDoss_IdDmrDoc3 = 0 WHERE TbDoss_IdDoss = '1'"_s);
     Exec(u"DELETE FROM TbLgFr"_s);
     Exec(u"DELETE FROM TbLgDev"_s);
@@ -24,8 +24,8 @@ TEST_F(NumberingTest, OnePastTheHighestWithLinesElseTheStartNumber)
     Exec(u"INSERT INTO TbLgFr (TbLg_NmIdDoc) VALUES (7)"_s);
     EXPECT_EQ(CalculNumeroSuivant(principal, facture), u"42"_s);
     // Supplier deliveries and purchases start at 1.
-    EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(8)), u"1"_s);
-    EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(9)), u"1"_s);
+    EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(sortes::Reappro)), u"1"_s);
+    EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(sortes::FactureAchat)), u"1"_s);
 
     // Neither a header without lines nor an archived number comes again.
     Exec(u"DELETE FROM TbFre"_s);
@@ -40,7 +40,7 @@ TEST_F(NumberingTest, OnePastTheHighestWithLinesElseTheStartNumber)
 
 TEST_F(NumberingTest, VisibleNumberTakesThePrefixAndSuffixInForce)
 {
-    const TDocumentKind &facture = *DocumentKind(1);
+    const TDocumentKind &facture = *DocumentKind(sortes::Facture);
     EcritRegistreDoss(u"Doss_AvantId1B"_s, u"F-"_s);
     EcritRegistreDoss(u"Doss_ApresId1B"_s, u"-A"_s);
     EXPECT_EQ(NumeroVisible(principal, facture, u"17"_s), u"F-00017-A"_s);
@@ -51,7 +51,7 @@ TEST_F(NumberingTest, VisibleNumberTakesThePrefixAndSuffixInForce)
     EcritRegistreDoss(u"Doss_AvantId1B"_s, QString());
     Exec(u"UPDATE TbDoss SET TbDoss_AvantId1B = 'R' WHERE TbDoss_IdDoss = '1'"_s);
     EXPECT_EQ(NumeroVisible(principal, facture, u"5"_s), u"R00005-A"_s);
-    EXPECT_TRUE(NumeroVisible(principal, *DocumentKind(9), u"5"_s).isEmpty());
+    EXPECT_TRUE(NumeroVisible(principal, *DocumentKind(sortes::FactureAchat), u"5"_s).isEmpty());
 }
 
 TEST_F(NumberingTest, SequenceRowHoldsItsNumberAndNullsAndTheNextIsOneMore)

@@ -210,7 +210,7 @@ TEST(MailAttachmentNames, EachKindAndInvoiceWordingHasItsFile)
         {200, 0, ""},
     };
     for (const auto &[kind, wording, name] : cases)
-        EXPECT_EQ(IntituleDocEnvMail(kind, wording), QString::fromLatin1(name)) << kind << "/" << wording;
+        EXPECT_EQ(IntituleDocEnvMail(static_cast<TSorteDoc>(kind), wording), QString::fromLatin1(name)) << kind << "/" << wording;
 }
 
 } // namespace

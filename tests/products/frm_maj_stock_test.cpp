@@ -26,7 +26,7 @@ protected:
         Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_Qte_StkInvent) "
              u"VALUES (2, 'Vis', 'Y', 3)"_s);
         for (const auto &[id, q] : {std::pair{1, -1.0}, {1, 4.0}, {2, -1.0}})
-            EcrireMouvementStock(*principal.qQuery, {id, 1, 7, QDate(2026, 2, 1), q});
+            EcrireMouvementStock(*principal.qQuery, {id, sortes::Facture, 7, QDate(2026, 2, 1), q});
         Exec(u"UPDATE TbDoss SET TbDoss_IntegrerStkYN = 'N'"_s);
         RegisterProductsForms();
     }
@@ -93,7 +93,7 @@ TEST_F(InventoryTest, ACountBecomesBothQuantitiesAndReplacesTheMovements)
     EXPECT_EQ(Values(u"SELECT TbTES_NmIdPrdt FROM TbTES"_s), QStringList{u"2"_s});
 
     // A later movement counts from the inventory: 12.5 - 2.
-    EcrireMouvementStock(*principal.qQuery, {1, 1, 8, QDate(2026, 3, 1), -2});
+    EcrireMouvementStock(*principal.qQuery, {1, sortes::Facture, 8, QDate(2026, 3, 1), -2});
     RecalculerStockProduit(*principal.qQuery, 1);
     EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s), QStringList{u"10,5"_s});
 }

@@ -194,7 +194,7 @@ TEST_F(ProductCardTest, NewProductIsCountedAndCannotBeDeletedOnceUsed)
         QTest::mouseClick(f.BtnRechercherPrdts, Qt::LeftButton);
         ASSERT_EQ(f.NextGrid1->RowCount(), 1);
         // A document moved it since.
-        EcrireMouvementStock(*principal.qQuery4, {2, 1, 9, QDate(2026, 3, 1), -3});
+        EcrireMouvementStock(*principal.qQuery4, {2, sortes::Facture, 9, QDate(2026, 3, 1), -3});
         f.NextGrid1->SetSelectedRow(0);
         QTest::mouseClick(f.sSpeedButton7, Qt::LeftButton);
         EXPECT_EQ(f.TypSai->Caption(), u"UPDATE"_s);

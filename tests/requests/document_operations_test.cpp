@@ -76,7 +76,7 @@ protected:
     QString Stock() { return Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt ORDER BY TbPrdt_NmIdPrdt"_s).join(u'|'); }
     bool Delete(int Kind, int Id)
     {
-        TDemandeEnCours d = Request(10, Kind, {Row(Id)}, 0);
+        TDemandeEnCours d = Request(demandes::Suppression, static_cast<TSorteDoc>(Kind), {Row(Id)}, 0);
         d.Noms.StrDocNmArtSng = Kind == 1 ? u"la facture"_s : QString();
         return Run(Proc10SuppressionDocX, d);
     }
@@ -111,7 +111,7 @@ TEST_F(DocumentOperationsTest, DeletingTakesTheRowsAndGivesTheStockBack)
     Movement(2, 8, 7, 5);
     Exec(u"UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = 9 WHERE TbPrdt_NmIdPrdt = 2"_s);
     host.Answer(ui::mrYes);
-    TDemandeEnCours restocking = Request(26, 8, {Row(7)}, 0);
+    TDemandeEnCours restocking = Request(demandes::ModifSupprReappro, sortes::Reappro, {Row(7)}, 0);
     EXPECT_TRUE(Run(Proc10SuppressionDocX, restocking));
     EXPECT_EQ(Rows(8, 7), u"0|0|0"_s);
     EXPECT_EQ(Stock(), u"17|4"_s);
@@ -120,7 +120,7 @@ TEST_F(DocumentOperationsTest, DeletingTakesTheRowsAndGivesTheStockBack)
     EXPECT_FALSE(Delete(3, 5));
     EXPECT_EQ(Rows(3, 5), u"1|2|2|1"_s);
 
-    TDemandeEnCours none = Request(10, 3, {Row(5)});
+    TDemandeEnCours none = Request(demandes::Suppression, sortes::Devis, {Row(5)});
     EXPECT_FALSE(Run(Proc10SuppressionDocX, none));
     EXPECT_EQ(host.Dialogs().back().Text, u"Procédez à une sélection. Merci.\r"_s);
     EXPECT_EQ(refreshes, 3);
@@ -201,7 +201,7 @@ TEST_F(DocumentOperationsTest, APrintedInvoiceUnderTheLockIsNeitherDeletedNorMod
         ++opened;
         return 1;
     });
-    TDemandeEnCours d = Request(3, 1, {Row(5)}, 0);
+    TDemandeEnCours d = Request(demandes::Modification, sortes::Facture, {Row(5)}, 0);
     EXPECT_FALSE(Run(Proc3DdeModification, d));
     EXPECT_EQ(host.Dialogs().back().Text, u"La facture [Editée] ne peut pas être modifiée."_s);
     EXPECT_EQ(closings, 1);
@@ -241,7 +241,7 @@ TEST_F(DocumentOperationsTest, AFailureInTheRowsDeletionChangesNothing)
 TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 {
     Document(1, 5);
-    TDemandeEnCours d = Request(4, 1, {Row(5)}, 0);
+    TDemandeEnCours d = Request(demandes::Validation, sortes::Facture, {Row(5)}, 0);
     EXPECT_TRUE(Run(Proc4ValidDocX, d));
     EXPECT_EQ(host.Dialogs().back().Text, u"Le document est validé.\r"_s);
     EXPECT_EQ(One(u"SELECT TbDoc_Validee FROM TbFre"_s), u"Y"_s);
@@ -267,24 +267,25 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
     };
     const struct {
         void (*run)(TDemandeEnCours &);
-        int request, kind;
+        TTypeDemande request;
+        TSorteDoc kind;
         QString form;
         TFormRequest fields;
         int closings;
     } cases[] = {
-        {Proc3DdeModification, 3, 3, formes::SaisieEntete,
+        {Proc3DdeModification, demandes::Modification, sortes::Devis, formes::SaisieEntete,
          {{entete::IdTypeDocTrait, u"3"_s}, {entete::EdtTypeAction, u"M"_s}, {entete::IdTypeTiers, u"1"_s},
           {entete::IdDocEnModif, u"5"_s}, {entete::IdCltFeurEnModif, u"3"_s}},
          1},
-        {Proc5DdeCopieSur, 5, 4, formes::SaisieEntete,
+        {Proc5DdeCopieSur, demandes::CopieSur, sortes::BonLivraison, formes::SaisieEntete,
          {{entete::IdTypeDocTrait, u"4"_s}, {entete::EdtTypeAction, u"M"_s}, {entete::IdTypeTiers, u"1"_s},
           {entete::IdDocEnModif, u"5"_s}, {entete::IdCltFeurEnModif, u"3"_s}, {entete::CopieDocX, u"Y"_s}},
          1},
-        {Proc6BlVersFr, 6, 4, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::BonLivraison, TSorteConversion::Facture}), 0},
-        {Proc8DvVersFr, 8, 3, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::Devis, TSorteConversion::Facture}), 0},
-        {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, sortes::Devis, u"N"_s), 0},
-        {[](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
-        {ModifierEtatCommentaire, 3, 3, formes::EtatCommentaire,
+        {Proc6BlVersFr, demandes::BlVersFacture, sortes::BonLivraison, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::BonLivraison, TSorteConversion::Facture}), 0},
+        {Proc8DvVersFr, demandes::DevisVersFacture, sortes::Devis, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::Devis, TSorteConversion::Facture}), 0},
+        {Proc2DdeReedit, demandes::Reedition, sortes::Devis, formes::MoteurImpression, RequeteImpression({5}, 1, sortes::Devis, u"N"_s), 0},
+        {[](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, demandes::Reedition, sortes::Devis, formes::MoteurImpression, remis(mail), 0},
+        {ModifierEtatCommentaire, demandes::Modification, sortes::Devis, formes::EtatCommentaire,
          remis(TOuvertureCommentaire{.IdTypeDoc = sortes::Devis, .IdRefDoc = 5, .IdRefTiers = 3, .Modification = true,
                                      .IdComt = 12, .IdEtat = 4}),
          0},
@@ -330,7 +331,7 @@ TEST_F(DocumentOperationsTest, TheStateItemOpensInCreationModeAndNotOnAnArchive)
         TLigneDemande row = Row(5);
         row.IdEtat = c.etat;
         row.IdComt = c.comt;
-        TDemandeEnCours d = Request(3, 3, {row}, 0);
+        TDemandeEnCours d = Request(demandes::Modification, sortes::Devis, {row}, 0);
         EXPECT_TRUE(Run(ModifierEtatCommentaire, d));
         ASSERT_TRUE(seen);
         EXPECT_FALSE(seen->Modification);
@@ -339,7 +340,7 @@ TEST_F(DocumentOperationsTest, TheStateItemOpensInCreationModeAndNotOnAnArchive)
     }
     seen.reset();
     principal.ConsultArchiveYN = u"Y"_s;
-    TDemandeEnCours d = Request(3, 3, {Row(5)}, 0);
+    TDemandeEnCours d = Request(demandes::Modification, sortes::Devis, {Row(5)}, 0);
     EXPECT_FALSE(Run(ModifierEtatCommentaire, d));
     EXPECT_FALSE(seen);
     EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"[Attention: La consultation d'archives est activée...]"_s));
@@ -352,22 +353,22 @@ TEST_F(DocumentOperationsTest, CodesAreAvailableWhileTheFormsTheyOpenAre)
     auto &o = TFormOpeners::Instance();
     for (const QString &f : {formes::SaisieEntete, formes::Conversion, u"TFrmEnvoiMail"_s, formes::MoteurImpression})
         o.Unregister(f);
-    for (int code : {4, 10, 12, 14, 21, 24, 25})
+    for (TTypeDemande code : {demandes::Validation, demandes::Suppression, demandes::AnnulationValidation, demandes::ValidationPaiementsFrn, demandes::AnnulationPaiementFrn, demandes::AnnulationTraitesClts, demandes::AnnulationTraitesFrn})
         EXPECT_TRUE(DemandeDisponible(code)) << code;
-    for (int code : {2, 3, 5, 6, 7, 8, 9, 26, 27})
+    for (TTypeDemande code : {demandes::Reedition, demandes::Modification, demandes::CopieSur, demandes::BlVersFacture, demandes::FactureVersBl, demandes::DevisVersFacture, demandes::EnvoiMail, demandes::ModifSupprReappro, demandes::ModifSupprAchat})
         EXPECT_FALSE(DemandeDisponible(code)) << code;
     const auto stand = [](TPrincipal &, const TFormRequest &) { return 1; };
     o.Register(formes::SaisieEntete, stand);
     o.Register(formes::MoteurImpression, stand);
-    for (int code : {2, 3, 5, 9, 26, 27})
+    for (TTypeDemande code : {demandes::Reedition, demandes::Modification, demandes::CopieSur, demandes::EnvoiMail, demandes::ModifSupprReappro, demandes::ModifSupprAchat})
         EXPECT_TRUE(DemandeDisponible(code)) << code;
-    EXPECT_TRUE(PremierChoixDisponible(26));
-    EXPECT_FALSE(PremierChoixDisponible(2));
-    EXPECT_FALSE(DemandeDisponible(6));
+    EXPECT_TRUE(PremierChoixDisponible(demandes::ModifSupprReappro));
+    EXPECT_FALSE(PremierChoixDisponible(demandes::Reedition));
+    EXPECT_FALSE(DemandeDisponible(demandes::BlVersFacture));
     o.Register(u"TFrmEnvoiMail"_s, stand);
     o.Register(formes::Conversion, stand);
-    EXPECT_TRUE(PremierChoixDisponible(2));
-    EXPECT_TRUE(DemandeDisponible(6));
+    EXPECT_TRUE(PremierChoixDisponible(demandes::Reedition));
+    EXPECT_TRUE(DemandeDisponible(demandes::BlVersFacture));
     for (const QString &f : {formes::SaisieEntete, formes::Conversion, u"TFrmEnvoiMail"_s, formes::MoteurImpression})
         o.Unregister(f);
 }

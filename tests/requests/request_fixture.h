@@ -30,13 +30,13 @@ protected:
                                                : TPrincipal::NmTbLngDocP(static_cast<TSorteDoc>(TypeDoc));
     }
 
-    TDemandeEnCours Request(int TypeDde, int TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)
+    TDemandeEnCours Request(TTypeDemande TypeDde, TSorteDoc TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)
     {
         TDemandeEnCours d;
         d.Principal = &principal;
         d.TypeDde = TypeDde;
         d.TypeDoc = TypeDoc;
-        d.IntgIdTbTiers = TypeDoc == sortes::FactureAchat ? 2 : 1;
+        d.IntgIdTbTiers = TypeDoc == sortes::FactureAchat ? sortes_tiers::Fournisseurs : sortes_tiers::Clients;
         d.IdTbDocs = HeaderTable(TypeDoc);
         d.IdTbLngDocs = LinesTable(TypeDoc);
         d.Lignes = std::move(Rows);

@@ -20,7 +20,7 @@ public:
     // Request fields.
     QString EvMailAdresseRecept;
     QString EvMailDocTypeSpeStr_DCC_DON;
-    int EvMailDocTypeInt = 0;
+    TSorteDoc EvMailDocTypeInt = sortes::Aucune;
     QString EvMailRefNumDoc, EvMailDateDoc;
     QString StrCheminPieceJointe;
     void AppliquerRequete(const TFormRequest &Requete);

@@ -48,7 +48,7 @@ QString SecuriteDuCode(const QString &Code)
     return QString();
 }
 
-void MotsDocument(int Kind, int Nommage, QString &VotreDocObj, QString &ArticleDvt)
+void MotsDocument(TSorteDoc Kind, int Nommage, QString &VotreDocObj, QString &ArticleDvt)
 {
     struct Mots {
         const char16_t *Objet, *Article;
@@ -90,7 +90,7 @@ void MotsDocument(int Kind, int Nommage, QString &VotreDocObj, QString &ArticleD
     }
 }
 
-TMailPrepare PreparerMail(const QString &TypeSpe, int Kind, int Nommage, const QString &RefNumDoc,
+TMailPrepare PreparerMail(const QString &TypeSpe, TSorteDoc Kind, int Nommage, const QString &RefNumDoc,
                           const QString &DateDoc)
 {
     if (TypeSpe == u"DCC"_s) {

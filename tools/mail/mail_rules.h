@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "platform/mail/smtp_client.h"
 
 class QWidget;
@@ -34,14 +35,14 @@ QString SecuriteDuCode(const QString &Code);
 // The subject word and the noun with its article of a document of print kind
 // Kind under the company's invoice wording Nommage; both left as they were
 // for a wording outside 0-15, both empty for a kind without words.
-void MotsDocument(int Kind, int Nommage, QString &VotreDocObj, QString &ArticleDvt);
+void MotsDocument(TSorteDoc Kind, int Nommage, QString &VotreDocObj, QString &ArticleDvt);
 
 // The prepared subject and text of a request: "DCC" a commercial document,
 // "DON" a donation receipt, anything else none.
 struct TMailPrepare {
     QString Objet, Corps;
 };
-TMailPrepare PreparerMail(const QString &TypeSpe, int Kind, int Nommage, const QString &RefNumDoc,
+TMailPrepare PreparerMail(const QString &TypeSpe, TSorteDoc Kind, int Nommage, const QString &RefNumDoc,
                           const QString &DateDoc);
 
 // The company's mailbox settings of TbDoss; the password decrypted. A stored

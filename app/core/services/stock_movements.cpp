@@ -25,7 +25,7 @@ double Valeur(TKLDQuery &Query, const QString &Sql)
 
 } // namespace
 
-double QuantiteJournal(int TypeDoc, double Quantite, bool Conversion)
+double QuantiteJournal(TSorteDoc TypeDoc, double Quantite, bool Conversion)
 {
     if (Conversion || (TypeDoc >= sortes::Facture && TypeDoc <= sortes::BonLivraison))
         return -Quantite;

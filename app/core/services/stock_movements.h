@@ -10,11 +10,13 @@
 
 #include <QDate>
 
+#include "app/core/values/document_kind.h"
+
 class TKLDQuery;
 
 struct TMouvementStock {
     int IdProduit = 0;   // TbPrdt_NmIdPrdt
-    int TypeDoc = 0;     // the document kind
+    TSorteDoc TypeDoc = sortes::Aucune;
     int IdRefDoc = 0;    // the document's number within its kind
     QDate Date;          // the document date
     double Quantite = 0; // the signed quantity, as QuantiteJournal gives it
@@ -24,7 +26,7 @@ struct TMouvementStock {
 // 4 and for a converted document, so that a returned (negative) line comes
 // back into stock; +q for a supplier delivery (kind 8). Other kinds move no
 // stock: std::invalid_argument.
-double QuantiteJournal(int TypeDoc, double Quantite, bool Conversion);
+double QuantiteJournal(TSorteDoc TypeDoc, double Quantite, bool Conversion);
 
 // One row of TbTES; the columns the journal never reads back stay empty.
 void EcrireMouvementStock(TKLDQuery &Query, const TMouvementStock &Mouvement);

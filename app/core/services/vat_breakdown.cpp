@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "app/core/values/field_text.h"
 #include "app/core/values/number_text.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/values/sql_text.h"
@@ -95,9 +96,7 @@ std::map<int, TMontant> TauxDeSerie(TBaseDossier &P, const QString &Serie)
         for (q.First(); !q.Eof(); q.Next()) {
             if (q.Fields(0).IsNull())
                 continue;
-            const auto t = q.Fields(1).IsNull() ? std::optional<TMontant>(TMontant())
-                                                : TMontant::LireValeur(QString::fromStdString(q.Fields(1).AsString()));
-            taux[static_cast<int>(q.Fields(0).AsInteger())] = t.value_or(TMontant());
+            taux[static_cast<int>(q.Fields(0).AsInteger())] = MontantChamp(q.Fields(1)).value_or(TMontant());
         }
     }
     q.Close();

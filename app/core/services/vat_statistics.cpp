@@ -49,7 +49,7 @@ double ISO8601ToDateTime(const QString &Value)
     return static_cast<double>(QDate(1899, 12, 30).daysTo(d));
 }
 
-QString DefNomTableStatTva(int Sorte)
+QString DefNomTableStatTva(TSorteDoc Sorte)
 {
     switch (Sorte) {
     case sortes::Facture: return u"TbTvaVteRepart"_s;

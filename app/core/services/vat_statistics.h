@@ -12,6 +12,8 @@
 #include <QString>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
+
 class TKLDQuery;
 
 // What the statistics take of the open company: the save's query, which
@@ -33,7 +35,7 @@ struct TLigneTva {
 
 // What the statistics rows take of the document.
 struct TStatistiquesTva {
-    int Sorte = 0;
+    TSorteDoc Sorte = sortes::Aucune;
     QString IdNumDoc, LblIdCltFr;
     QString LgDateDocStd, LgDateDocIso, LgDateAnneeDoc, LgDateMoisDoc, LgDateStringDoc, LgDateIdSemaine;
     QString LgDateEchStd, LgDateEchIso, LgDateStringEch;
@@ -46,7 +48,7 @@ struct TStatistiquesTva {
 double ISO8601ToDateTime(const QString &Value);
 
 // The VAT statistics table of a kind; empty for kinds without one.
-QString DefNomTableStatTva(int Sorte);
+QString DefNomTableStatTva(TSorteDoc Sorte);
 
 // Name when it is "TbTva" and three digits and the register lists it;
 // std::invalid_argument otherwise.

@@ -42,7 +42,7 @@ protected:
 // statement and its document stay.
 TEST_F(PaymentResetTest, AStatementIsResetWithAllItsDocuments)
 {
-    for (const auto &[kind, table] : {std::pair{1, u"TbFre"_s}, std::pair{9, u"TbAchat"_s}}) {
+    for (const auto &[kind, table] : {std::pair{sortes::Facture, u"TbFre"_s}, std::pair{sortes::FactureAchat, u"TbAchat"_s}}) {
         SCOPED_TRACE(table.toStdString());
         Exec(u"DELETE FROM TbRlvEnctDect"_s);
         Paye(table, 1, "120", 40);
@@ -73,11 +73,11 @@ TEST_F(PaymentResetTest, WithoutStatementOnlyTheDocumentsOwnResetApplies)
 {
     Paye(u"TbAchat"_s, 5, "48.2", 0);
     Exec(u"INSERT INTO TbRlvEnctDect (IdRef, TotalTTC) VALUES (NULL, 1)"_s);
-    EXPECT_TRUE(Handler([&] { EXPECT_FALSE(MajMajPmtFreVteSansOuAvecRlv(principal, 9, 5)); }));
+    EXPECT_TRUE(Handler([&] { EXPECT_FALSE(MajMajPmtFreVteSansOuAvecRlv(principal, sortes::FactureAchat, 5)); }));
     EXPECT_EQ(Etat(u"TbAchat"_s, 5), (QStringList{u"Y"_s, u"48,2"_s, u"0"_s, u"CHQ"_s, u"<NULL>"_s, u"3"_s}));
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbRlvEnctDect"_s), QStringList{u"1"_s});
 
-    EXPECT_TRUE(Handler([&] { RazPmtDocument(principal, 9, 5); }));
+    EXPECT_TRUE(Handler([&] { RazPmtDocument(principal, sortes::FactureAchat, 5); }));
     EXPECT_EQ(Etat(u"TbAchat"_s, 5), (QStringList{u"N"_s, u"<NULL>"_s, u"48,2"_s, u"<NULL>"_s, u"<NULL>"_s,
                                                   u"<NULL>"_s}));
     EXPECT_TRUE(host.Dialogs().empty());
@@ -87,7 +87,7 @@ TEST_F(PaymentResetTest, WithoutStatementOnlyTheDocumentsOwnResetApplies)
 // caller's transaction a failure part-way leaves every row as it was.
 TEST_F(PaymentResetTest, FailuresEndTheCallerAndRollBack)
 {
-    EXPECT_FALSE(Handler([&] { MajMajPmtFreVteSansOuAvecRlv(principal, 2, 1); }));
+    EXPECT_FALSE(Handler([&] { MajMajPmtFreVteSansOuAvecRlv(principal, sortes::Avoir, 1); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs()[0].Text.startsWith(u"Erreur dans InterroX: "_s));
 
@@ -98,7 +98,7 @@ TEST_F(PaymentResetTest, FailuresEndTheCallerAndRollBack)
     Exec(u"DROP TABLE TbRlvEnctDect"_s);
     EXPECT_FALSE(Handler([&] {
         TKLDTransactionGuard transaction(*principal.KLDDatabase1);
-        MajMajPmtFreVteSansOuAvecRlv(principal, 1, 1);
+        MajMajPmtFreVteSansOuAvecRlv(principal, sortes::Facture, 1);
         transaction.Commit();
     }));
     EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Erreur dans ExeSql ppal: "_s));

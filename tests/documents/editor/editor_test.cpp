@@ -22,7 +22,7 @@ protected:
         TRemiseEditeur r;
         r.IdNumDoc = u"42"_s;
         r.LblIdSeq = u"3"_s;
-        r.Sorte = Kind;
+        r.Sorte = static_cast<TSorteDoc>(Kind);
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = Base;
         r.IdNomTableTva = u"TbTva002"_s;

@@ -26,7 +26,7 @@ protected:
     {
         TRemiseEditeur r;
         r.IdNumDoc = u"7"_s;
-        r.Sorte = 9;
+        r.Sorte = sortes::FactureAchat;
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = u"HT"_s;
         r.IdNomTableTva = u"TbTva002"_s;

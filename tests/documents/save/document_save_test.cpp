@@ -49,9 +49,10 @@ protected:
     // 2 March 2026, without lines.
     static TDocumentSaisi Document(int Kind, const QString &Numero = u"7"_s)
     {
-        const TDocumentKind *k = DocumentKind(Kind);
+        const TSorteDoc sorte = static_cast<TSorteDoc>(Kind);
+        const TDocumentKind *k = DocumentKind(sorte);
         TDocumentSaisi d;
-        d.Remise.Sorte = Kind;
+        d.Remise.Sorte = sorte;
         d.Remise.IdNumDoc = Numero;
         d.Remise.LblIdCltFr = u"5"_s;
         d.Remise.IdTypeAction = u"C"_s;
@@ -150,8 +151,9 @@ TEST_F(SaveTest, DatesKindCodesAndStatisticsTables)
     } cas[] = {{1, u"FR", u"TbTvaVteRepart"}, {2, u"", u""},  {3, u"DV", u"TbTvaVteRepartDV"},
                {4, u"BL", u"TbTvaVteRepartBL"}, {5, u"BC", u""}, {8, u"BF", u""}, {9, u"AC", u""}, {7, u"", u""}};
     for (const auto &c : cas) {
-        EXPECT_EQ(PassageIntToStrTypeDoc(c.Kind), QString::fromUtf16(c.Code)) << c.Kind;
-        EXPECT_EQ(DefNomTableStatTva(c.Kind), QString::fromUtf16(c.Stat)) << c.Kind;
+        const TSorteDoc kind = static_cast<TSorteDoc>(c.Kind);
+        EXPECT_EQ(PassageIntToStrTypeDoc(kind), QString::fromUtf16(c.Code)) << c.Kind;
+        EXPECT_EQ(DefNomTableStatTva(kind), QString::fromUtf16(c.Stat)) << c.Kind;
     }
 }
 
@@ -266,7 +268,7 @@ TEST_F(SaveTest, BottomBlockAndStockDirectionByKind)
                {5, u"50", u"3,00", nullptr}, {8, u"80", u"3,00", u"3"}, {8, u"80", u"-3,00", u"-3"}};
     int numero = 20;
     for (const auto &c : cas) {
-        const QString table = DocumentKind(c.Kind)->HeaderTable;
+        const QString table = DocumentKind(static_cast<TSorteDoc>(c.Kind))->HeaderTable;
         TDocumentSaisi d = Document(c.Kind, QString::number(++numero));
         Ligne(d, 1, 11, QString::fromUtf16(c.Qte), u"0,00"_s);
         ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre) << c.Kind;

@@ -20,9 +20,12 @@ namespace {
 TEST(ModelFromDocument, OfferedForTheDocumentsKindAlone)
 {
     const struct {
-        int Sorte;
+        TSorteDoc Sorte;
         QString Oui; // the kinds offered afterwards, 1 to 9
-    } cas[] = {{3, u"001000101"_s}, {8, u"000000111"_s}, {1, u"100000101"_s}, {9, u"000000101"_s}};
+    } cas[] = {{sortes::Devis, u"001000101"_s},
+               {sortes::Reappro, u"000000111"_s},
+               {sortes::Facture, u"100000101"_s},
+               {sortes::FactureAchat, u"000000101"_s}};
     for (const auto &c : cas) {
         TModeleSaisi m;
         m.Nom = u"  Devis type "_s;
@@ -181,9 +184,9 @@ TEST_F(ModelsTest, ModifyingRewritesTheRowKeepsItsBasisAndReplacesOnlyItsLines)
 
 TEST_F(ModelsTest, AModelKeptFromADocumentIsWrittenWithItOrNotAtAll)
 {
-    const TDocumentKind *k = DocumentKind(3);
+    const TDocumentKind *k = DocumentKind(sortes::Devis);
     TDocumentSaisi d;
-    d.Remise.Sorte = 3;
+    d.Remise.Sorte = sortes::Devis;
     d.Remise.IdNumDoc = u"7"_s;
     d.Remise.LblIdCltFr = u"5"_s;
     d.Remise.IdTypeAction = u"C"_s;
@@ -283,7 +286,7 @@ TEST_F(ModelsTest, NamingAModelFromANewDocument)
 {
     TRemiseEditeur r;
     r.IdNumDoc = u"42"_s;
-    r.Sorte = 3;
+    r.Sorte = sortes::Devis;
     r.IdTypeAction = u"C"_s;
     r.IdSelectTva = u"HT"_s;
     r.IdNomTableTva = u"TbTva002"_s;

@@ -234,9 +234,9 @@ TEST_F(BatchPagesTest, ReminderRunOfTheRequestFormPrintsItsLettersAndRaisesTheLe
              u"VALUES (%1, 1, '1', '2023-09-01')"_s.arg(id));
     TDemandeEnCours d;
     d.Principal = &principal;
-    d.TypeDde = 1;
-    d.TypeDoc = 1;
-    d.IntgIdTbTiers = 1;
+    d.TypeDde = demandes::Relances;
+    d.TypeDoc = sortes::Facture;
+    d.IntgIdTbTiers = sortes_tiers::Clients;
     d.IdTbDocs = u"TbFre"_s;
     d.DateEdition = [] { return QDate(2023, 10, 15); };
     d.DateEcheance = [] { return QDate(2023, 11, 30); };

@@ -31,9 +31,9 @@ protected:
     {
         TDemandeEnCours d;
         d.Principal = &principal;
-        d.TypeDde = 0;
-        d.TypeDoc = 1;
-        d.IntgIdTbTiers = 1;
+        d.TypeDde = demandes::Paiement;
+        d.TypeDoc = sortes::Facture;
+        d.IntgIdTbTiers = sortes_tiers::Clients;
         d.TypeSousDde = Moyen;
         TLigneDemande l;
         l.IdTiers = 7;

@@ -695,14 +695,14 @@ TEST_F(ShippedLayoutTest, BillsRunsPrintTheBillWithDrawerAndDraweeTheRightWayRou
     const QRect tireur(QPoint(10000, 18700), QPoint(20000, 21800)), tire(QPoint(1000, 24800), QPoint(10800, 27000)),
         rib(QPoint(1000, 23200), QPoint(12000, 24500)), domiciliation(QPoint(11200, 24800), QPoint(20000, 25800));
     const struct {
-        int Requete;
+        TTypeDemande Requete;
         QString Docs, Tireur, Tire, VilleTireur;
         QStringList Banque;
         QString Domiciliation, AutreBanque;
     } cas[] = {
-        {16, u"TbFre"_s, u"NOM DE LA SOCIETE"_s, u"EXEMPLE DE CLIENT"_s, u"PARIS"_s,
+        {demandes::TraitesClts, u"TbFre"_s, u"NOM DE LA SOCIETE"_s, u"EXEMPLE DE CLIENT"_s, u"PARIS"_s,
          {u"30004"_s, u"01234"_s, u"00012345678"_s, u"42"_s}, u"BANQUE CLIENT BORDEAUX"_s, u"10107"_s},
-        {15, u"TbAchat"_s, u"FOURNISSEUR SEPT"_s, u"NOM DE LA SOCIETE"_s, u"LYON"_s,
+        {demandes::TraitesFrn, u"TbAchat"_s, u"FOURNISSEUR SEPT"_s, u"NOM DE LA SOCIETE"_s, u"LYON"_s,
          {u"10107"_s, u"00175"_s, u"00098765432"_s, u"17"_s}, u"BANQUE SOCIETE PARIS"_s, u"99999"_s},
     };
     principal.DOSS_SCDECR_IMPR = u"Y"_s;
@@ -714,8 +714,8 @@ TEST_F(ShippedLayoutTest, BillsRunsPrintTheBillWithDrawerAndDraweeTheRightWayRou
         TDemandeEnCours d;
         d.Principal = &principal;
         d.TypeDde = c.Requete;
-        d.TypeDoc = c.Requete == 16 ? 1 : 9;
-        d.IntgIdTbTiers = c.Requete == 16 ? 1 : 2;
+        d.TypeDoc = c.Requete == demandes::TraitesClts ? sortes::Facture : sortes::FactureAchat;
+        d.IntgIdTbTiers = c.Requete == demandes::TraitesClts ? sortes_tiers::Clients : sortes_tiers::Fournisseurs;
         d.IdTbDocs = c.Docs;
         d.InfosRefTire = u"REF-TIRE-42"_s;
         d.DateEdition = [] { return QDate(2023, 10, 15); };
@@ -723,11 +723,11 @@ TEST_F(ShippedLayoutTest, BillsRunsPrintTheBillWithDrawerAndDraweeTheRightWayRou
         d.Rafraichir = [] {};
         for (int id : {601, 602}) {
             TLigneDemande l;
-            l.IdTiers = c.Requete == 16 ? 1 : 7;
+            l.IdTiers = c.Requete == demandes::TraitesClts ? 1 : 7;
             l.IdDoc = id;
             l.RefExt = u"F%1"_s.arg(id);
             l.Date = u"01/09/2023"_s;
-            l.NomTiers = c.Requete == 16 ? u"EXEMPLE DE CLIENT"_s : u"FOURNISSEUR SEPT"_s;
+            l.NomTiers = c.Requete == demandes::TraitesClts ? u"EXEMPLE DE CLIENT"_s : u"FOURNISSEUR SEPT"_s;
             l.Montant = u"617,25"_s;
             l.DispA = u"617,25"_s;
             l.DispB = u"30/09/2023"_s;

@@ -28,9 +28,9 @@ protected:
             return Reponse;
         });
         demande.Principal = &principal;
-        demande.TypeDde = 1;
-        demande.TypeDoc = 1;
-        demande.IntgIdTbTiers = 1;
+        demande.TypeDde = demandes::Relances;
+        demande.TypeDoc = sortes::Facture;
+        demande.IntgIdTbTiers = sortes_tiers::Clients;
         demande.IdTbDocs = u"TbFre"_s;
         demande.DateEdition = [this] { return Edition; };
         demande.DateEcheance = [this] { return Echeance; };
@@ -84,28 +84,28 @@ TEST_F(BatchEditionsTest, ChecksRefuseARunBeforeAnythingIsWritten)
 {
     struct Cas {
         const char *Nom;
-        int TypeDde;
+        TTypeDemande TypeDde;
         std::function<void()> Preparer;
         QString Message;
     };
     const QString selection = u"Les documents doivent être sélectionnés en cochant les cases.\r"
                               u"Il est nécessaire de cocher une ou plusieurs cases de la dernière colonne."_s;
     const Cas cas[] = {
-        {"nothing ticked", 1, [this] { demande.Lignes[0].Coche = demande.Lignes[1].Coche = false; },
+        {"nothing ticked", demandes::Relances, [this] { demande.Lignes[0].Coche = demande.Lignes[1].Coche = false; },
          selection},
-        {"two levels", 1, [this] { demande.Lignes[1].DispC = u"2"_s; },
+        {"two levels", demandes::Relances, [this] { demande.Lignes[1].DispC = u"2"_s; },
          u"Des niveaux différents de relance ont été sélectionnés.\r"
          u"Il ne faut sélectionner qu'un seul niveau de relance par édition."_s},
-        {"no reminder date", 1, [this] { Edition = QDate(); },
+        {"no reminder date", demandes::Relances, [this] { Edition = QDate(); },
          u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou les) relance(s)."_s},
-        {"no statement date", 13, [this] { Edition = QDate(); },
+        {"no statement date", demandes::TitrePaiementFrn, [this] { Edition = QDate(); },
          u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou les) relevé(s)."_s},
-        {"no bill date", 16, [this] { Edition = QDate(); },
+        {"no bill date", demandes::TraitesClts, [this] { Edition = QDate(); },
          u"Vérifiez les dates.\rIl faut saisir une date d'édition pour la traite."_s},
-        {"no due date", 16, [this] { Echeance = QDate(); },
+        {"no due date", demandes::TraitesClts, [this] { Echeance = QDate(); },
          u"Vérifiez les dates.\rIl faut saisir une date d'échéance pour la traite."_s},
         // Found while the rows are written: the first row goes back out.
-        {"unreadable amount", 1, [this] { demande.Lignes[1].Montant = u"12,3,4"_s; },
+        {"unreadable amount", demandes::Relances, [this] { demande.Lignes[1].Montant = u"12,3,4"_s; },
          u"Montant incorrect : 12,3,4"_s},
     };
     for (const Cas &c : cas) {
@@ -134,7 +134,7 @@ TEST_F(BatchEditionsTest, ChecksRefuseARunBeforeAnythingIsWritten)
 // first one of the form's opening; the same day passes.
 TEST_F(BatchEditionsTest, BillDateWarningsAreGivenOncePerOpening)
 {
-    demande.TypeDde = 16;
+    demande.TypeDde = demandes::TraitesClts;
     Facture(1, 12, QString(), u"10,00"_s, u"10,00"_s);
     Echeance = QDate();
     EXPECT_FALSE(Lancer());
@@ -297,7 +297,7 @@ TEST_F(BatchEditionsTest, TheNextStatementNumberIsOneAboveTheHighest)
 // carries its number, total and count.
 TEST_F(BatchEditionsTest, ABillsRunRegistersOneStatementPerGroup)
 {
-    demande.TypeDde = 16;
+    demande.TypeDde = demandes::TraitesClts;
     Exec(u"INSERT INTO TbRlvEnctDect (IdRef) VALUES (7)"_s);
     Facture(1, 12, QString(), u"100,00"_s, u"100,00"_s);
     Facture(2, 0, QString(), u"5,50"_s, u"5,50"_s);
@@ -330,10 +330,13 @@ TEST_F(BatchEditionsTest, ABillsRunRegistersOneStatementPerGroup)
 
 // The statement and bill runs of both kinds.
 struct RunAttente {
-    int TypeDde, TypeDoc;
+    TTypeDemande TypeDde;
+    TSorteDoc TypeDoc;
     QString Table;
 };
-const RunAttente kRunsAttente[] = {{13, 9, u"TbAchat"_s}, {15, 9, u"TbAchat"_s}, {16, 1, u"TbFre"_s}};
+const RunAttente kRunsAttente[] = {{demandes::TitrePaiementFrn, sortes::FactureAchat, u"TbAchat"_s},
+                                   {demandes::TraitesFrn, sortes::FactureAchat, u"TbAchat"_s},
+                                   {demandes::TraitesClts, sortes::Facture, u"TbFre"_s}};
 
 // A statement or bill run marks its ticked invoices awaiting settlement and
 // registers them once the pages left; a preview closed without output
@@ -403,7 +406,7 @@ TEST_F(BatchEditionsTest, TheFollowUpsAreAllOrNothing)
 // Statements and reminders write no register row.
 TEST_F(BatchEditionsTest, StatementsChangeNoDocument)
 {
-    for (int r : {17, 22, 23}) {
+    for (TTypeDemande r : {demandes::ReleveImpayes, demandes::ReleveFrn, demandes::ReleveFactures}) {
         SCOPED_TRACE(r);
         demande.TypeDde = r;
         demande.Lignes.clear();
@@ -442,12 +445,14 @@ namespace {
 TEST(BatchRequestTable, TheEditionCodesNeedThePrintEngine)
 {
     InscrireTableDemandes();
-    const int codes[] = {1, 13, 15, 16, 17, 18, 19, 22, 23};
+    const TTypeDemande codes[] = {demandes::Relances,      demandes::TitrePaiementFrn, demandes::TraitesFrn,
+                                  demandes::TraitesClts,   demandes::ReleveImpayes,    demandes::LivreDepenses,
+                                  demandes::LivreRecettes, demandes::ReleveFrn,        demandes::ReleveFactures};
     TFormOpeners::Instance().Register(formes::MoteurImpression, [](TPrincipal &, const TFormRequest &) { return 0; });
-    for (int c : codes)
+    for (TTypeDemande c : codes)
         EXPECT_TRUE(DemandeDisponible(c)) << c;
     TFormOpeners::Instance().Unregister(formes::MoteurImpression);
-    for (int c : codes)
+    for (TTypeDemande c : codes)
         EXPECT_FALSE(DemandeDisponible(c)) << c;
 }
 

@@ -50,13 +50,14 @@ protected:
 TEST_F(PaymentReversalTest, CancellingStatementsResetsEveryDocumentOfEachOnce)
 {
     const struct {
-        int request, kind;
+        TTypeDemande request;
+        TSorteDoc kind;
         QString reset; // what documents of statement 7 read afterwards
     } cases[] = {
-        {21, 9, u"N|N|<NULL>|50,5|<NULL>"_s},
-        {25, 1, u"N|N|<NULL>|50,5|<NULL>"_s},
+        {demandes::AnnulationPaiementFrn, sortes::FactureAchat, u"N|N|<NULL>|50,5|<NULL>"_s},
+        {demandes::AnnulationTraitesFrn, sortes::Facture, u"N|N|<NULL>|50,5|<NULL>"_s},
         // Out of awaiting only: the payment itself stays.
-        {24, 1, u"Y|N|50,5|0|<NULL>"_s},
+        {demandes::AnnulationTraitesClts, sortes::Facture, u"Y|N|50,5|0|<NULL>"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.request);
@@ -91,13 +92,13 @@ TEST_F(PaymentReversalTest, APurchaseInvoiceWithoutStatementIsResetAloneUnderReq
     Paid(u"TbAchat"_s, 5, 0);
     Paid(u"TbAchat"_s, 6, 0);
     host.Answer(ui::mrYes);
-    TDemandeEnCours d = Request(21, 9, {Row(5, true), Row(6, false)});
+    TDemandeEnCours d = Request(demandes::AnnulationPaiementFrn, sortes::FactureAchat, {Row(5, true), Row(6, false)});
     EXPECT_TRUE(Run(LanctSuppressionTraitesPmt, d));
     EXPECT_EQ(State(u"TbAchat"_s, 5), u"N|N|<NULL>|50,5|<NULL>"_s);
     EXPECT_EQ(State(u"TbAchat"_s, 6), u"Y|Y|50,5|0|<NULL>"_s);
     // Under request 24 the same row has no statement to leave: unchanged.
     host.Answer(ui::mrYes);
-    TDemandeEnCours b = Request(24, 1, {Row(6, true)});
+    TDemandeEnCours b = Request(demandes::AnnulationTraitesClts, sortes::Facture, {Row(6, true)});
     Paid(u"TbFre"_s, 6, 0);
     EXPECT_TRUE(Run(LanctSuppressionTraitesPmt, b));
     EXPECT_EQ(State(u"TbFre"_s, 6), u"Y|Y|50,5|0|<NULL>"_s);
@@ -110,21 +111,21 @@ TEST_F(PaymentReversalTest, NoTickNoAnswerOrAFailureChangesNothing)
     Statement(7);
     const QString before = State(u"TbFre"_s, 1);
 
-    TDemandeEnCours none = Request(25, 1, {Row(1, false, u"7"_s)});
+    TDemandeEnCours none = Request(demandes::AnnulationTraitesFrn, sortes::Facture, {Row(1, false, u"7"_s)});
     EXPECT_FALSE(Run(LanctSuppressionTraitesPmt, none));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Text, kNoTick);
     EXPECT_EQ(host.Dialogs()[0].Title, u"Remarque..."_s);
 
     host.Answer(ui::mrNo);
-    TDemandeEnCours no = Request(25, 1, {Row(1, true, u"7"_s)});
+    TDemandeEnCours no = Request(demandes::AnnulationTraitesFrn, sortes::Facture, {Row(1, true, u"7"_s)});
     EXPECT_TRUE(Run(LanctSuppressionTraitesPmt, no));
     EXPECT_EQ(host.Dialogs().size(), 2u);
 
     // Statement 7 comes first and is reset, then a statement number that is
     // no integer ends the run: the transaction gives statement 7 back.
     host.Answer(ui::mrYes);
-    TDemandeEnCours bad = Request(25, 1, {Row(1, true, u"7"_s), Row(2, true, u"9' OR '1'='1"_s)});
+    TDemandeEnCours bad = Request(demandes::AnnulationTraitesFrn, sortes::Facture, {Row(1, true, u"7"_s), Row(2, true, u"9' OR '1'='1"_s)});
     EXPECT_FALSE(Run(LanctSuppressionTraitesPmt, bad));
     EXPECT_EQ(State(u"TbFre"_s, 1), before);
     EXPECT_EQ(Values(u"SELECT ArchiveYN FROM TbRlvEnctDect"_s), QStringList{u"<NULL>"_s});
@@ -136,12 +137,12 @@ TEST_F(PaymentReversalTest, FollowUpsMarkTheTickedDocumentsOnly)
 {
     const struct {
         void (*run)(TDemandeEnCours &);
-        int kind;
+        TSorteDoc kind;
         QString ticked;
     } cases[] = {
-        {[](TDemandeEnCours &d) { LanctValidAchat(d); }, 9, u"Y|Y"_s},
-        {[](TDemandeEnCours &d) { MajLngSuiteValidAchat(d, u"Titre"_s); }, 9, u"N|Y"_s},
-        {[](TDemandeEnCours &d) { MajLngSuiteValidTraiteClt(d, u"Traite"_s); }, 1, u"N|Y"_s},
+        {[](TDemandeEnCours &d) { LanctValidAchat(d); }, sortes::FactureAchat, u"Y|Y"_s},
+        {[](TDemandeEnCours &d) { MajLngSuiteValidAchat(d, u"Titre"_s); }, sortes::FactureAchat, u"N|Y"_s},
+        {[](TDemandeEnCours &d) { MajLngSuiteValidTraiteClt(d, u"Traite"_s); }, sortes::Facture, u"N|Y"_s},
     };
     for (const auto &c : cases) {
         const QString table = HeaderTable(c.kind);
@@ -150,7 +151,7 @@ TEST_F(PaymentReversalTest, FollowUpsMarkTheTickedDocumentsOnly)
             Exec(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_PmtTotal_YN, TbDoc_PmtAttente_YN) VALUES (%2, 'N', 'N')"_s
                      .arg(table)
                      .arg(id));
-        TDemandeEnCours d = Request(14, c.kind, {Row(1, true), Row(2, false)});
+        TDemandeEnCours d = Request(demandes::ValidationPaiementsFrn, c.kind, {Row(1, true), Row(2, false)});
         EXPECT_TRUE(Run(c.run, d));
         const auto flags = [&](int id) {
             return One(u"SELECT TbDoc_PmtTotal_YN FROM %1 WHERE TbDoc_NmIdDoc = %2"_s.arg(table).arg(id)) + u"|"_s +
@@ -163,11 +164,11 @@ TEST_F(PaymentReversalTest, FollowUpsMarkTheTickedDocumentsOnly)
     EXPECT_TRUE(host.Dialogs().empty());
 
     // Request 14 wants a tick and an edition date.
-    TDemandeEnCours none = Request(14, 9, {Row(1, false)});
+    TDemandeEnCours none = Request(demandes::ValidationPaiementsFrn, sortes::FactureAchat, {Row(1, false)});
     EXPECT_FALSE(Run(LanctValidAchat, none));
     EXPECT_EQ(host.Dialogs().back().Text, kNoTick);
     edition = QDate();
-    TDemandeEnCours nodate = Request(14, 9, {Row(2, true)});
+    TDemandeEnCours nodate = Request(demandes::ValidationPaiementsFrn, sortes::FactureAchat, {Row(2, true)});
     EXPECT_FALSE(Run(LanctValidAchat, nodate));
     EXPECT_EQ(host.Dialogs().back().Text, u"Vérifiez la date d'édition.\r"
                                           u"Il faut saisir une date d'édition pour la (ou les) relevé(s)."_s);

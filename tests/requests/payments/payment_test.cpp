@@ -81,13 +81,13 @@ protected:
                       QString::fromUtf8(Partiel)));
     }
 
-    TDemandeEnCours Demande(int TypeDde, const QString &TypeSousDde, int IdDoc, const QString &ResteGrille)
+    TDemandeEnCours Demande(TTypeDemande TypeDde, const QString &TypeSousDde, int IdDoc, const QString &ResteGrille)
     {
         TDemandeEnCours d;
         d.Principal = &principal;
         d.TypeDde = TypeDde;
-        d.TypeDoc = 1;
-        d.IntgIdTbTiers = 1;
+        d.TypeDoc = sortes::Facture;
+        d.IntgIdTbTiers = sortes_tiers::Clients;
         d.TypeSousDde = TypeSousDde;
         TLigneDemande l;
         l.IdTiers = 7;
@@ -105,7 +105,7 @@ protected:
     // Runs request 0 on invoice Id; the script works the payment dialog.
     bool Payer(int Id, const QString &TypeSousDde, const std::function<void(TFrmModifDocX &)> &Script)
     {
-        TDemandeEnCours d = Demande(0, TypeSousDde, Id, u"1,00"_s);
+        TDemandeEnCours d = Demande(demandes::Paiement, TypeSousDde, Id, u"1,00"_s);
         host.OnForm<TFrmModifDocX>(Script);
         return Handler([&] { Proc0Pmt(d); });
     }
@@ -276,7 +276,7 @@ TEST_F(PaymentTest, CancellingRemovesEveryChequeOfTheInvoice)
     ASSERT_TRUE(PayerMontant(43, u"80"_s));
     ASSERT_EQ(Cheques(42).size(), 2);
 
-    TDemandeEnCours d = Demande(11, {}, 42, u"60,00"_s);
+    TDemandeEnCours d = Demande(demandes::AnnulationPaiement, {}, 42, u"60,00"_s);
     host.Answer(ui::mrYes);
     host.OnForm<TFrmModifDocX>([&](TFrmModifDocX &f) {
         EXPECT_EQ(f.sPageControl2->ActivePage(), f.SAnnulPmt);
@@ -339,11 +339,11 @@ TEST_F(PaymentTest, AnArchiveWritesNothing)
 
 TEST_F(PaymentTest, WithoutAChosenRowNothingOpens)
 {
-    TDemandeEnCours d = Demande(11, {}, 42, {});
+    TDemandeEnCours d = Demande(demandes::AnnulationPaiement, {}, 42, {});
     d.LigneChoisie = -1;
     EXPECT_TRUE(Handler([&] { Proc11AnnulPmt(d); }));
     EXPECT_EQ(Textes(), QStringList{u"données manquantes"_s});
-    d.TypeDde = 0;
+    d.TypeDde = demandes::Paiement;
     EXPECT_FALSE(Handler([&] { Proc0Pmt(d); }));
     EXPECT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Forms().isEmpty());
@@ -438,7 +438,7 @@ TEST_F(PaymentTest, Pictures)
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
     Facture(42, "1250.50", "90", "1160.50", "Y");
     for (const char *page : {"payment", "cancellation"}) {
-        TDemandeEnCours d = Demande(page[0] == 'p' ? 0 : 11, u"CHQ"_s, 42, u"1 160,50"_s);
+        TDemandeEnCours d = Demande(page[0] == 'p' ? demandes::Paiement : demandes::AnnulationPaiement, u"CHQ"_s, 42, u"1 160,50"_s);
         host.OnForm<TFrmModifDocX>([&](TFrmModifDocX &f) {
             QCoreApplication::processEvents();
             const QPixmap shot = f.grab();

@@ -54,7 +54,7 @@ TEST(DocumentNouns, IntituleDocNamesEveryKindWithItsArticle)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind * 100 + c.wording);
-        EXPECT_EQ(IntituleDoc(c.kind, c.wording), QString::fromUtf8(c.noun));
+        EXPECT_EQ(IntituleDoc(static_cast<TSorteDoc>(c.kind), c.wording), QString::fromUtf8(c.noun));
     }
 }
 

@@ -36,7 +36,9 @@ protected:
     }
     void TearDown() override
     {
-        for (int code : {0, 2, 4, 11, 12, 19})
+        for (TTypeDemande code : {demandes::Paiement, demandes::Reedition, demandes::Validation,
+                                  demandes::AnnulationPaiement, demandes::AnnulationValidation,
+                                  demandes::LivreRecettes})
             RetirerDemande(code);
         SeededCompanyTest::TearDown();
     }
@@ -55,7 +57,7 @@ protected:
             QString::fromUtf8(Nom)));
     }
     // A stand-in routine for a request: counts its runs, keeps its rows.
-    void StandIn(int Code)
+    void StandIn(TTypeDemande Code)
     {
         InscrireDemande(Code, {[this](TDemandeEnCours &d) {
                                    ++runs;
@@ -95,7 +97,7 @@ TEST_F(RequestFormTest, PaymentCommandsWaitForTheRoutineThenListTheUnpaidInvoice
     Facture(3, "Gamma", "300", false);
     Facture(4, "Delta", "400", true);
 
-    RetirerDemande(0);
+    RetirerDemande(demandes::Paiement);
     EXPECT_FALSE(CommandeDisponible(u"SmnBtnPmtChqClick"_s));
     auto reglts = ui::Form::Create<TFrmReglts>(principal);
     host.OnForm<TFrmReglts>([](TFrmReglts &f) {
@@ -105,7 +107,7 @@ TEST_F(RequestFormTest, PaymentCommandsWaitForTheRoutineThenListTheUnpaidInvoice
     });
     reglts->ShowModal();
 
-    StandIn(0);
+    StandIn(demandes::Paiement);
     EXPECT_TRUE(CommandeDisponible(u"SmnBtnPmtChqClick"_s));
     host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
         EXPECT_EQ(f.Caption(), u"Paiements Clients"_s);
@@ -136,7 +138,7 @@ TEST_F(RequestFormTest, PaymentCommandsWaitForTheRoutineThenListTheUnpaidInvoice
 TEST_F(RequestFormTest, ValiderNeedsRowsAndRefusesWhileAnArchiveIsConsulted)
 {
     Facture(1, "Alpha", "100", false);
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Exec(u"DELETE FROM TbFre"_s);
     Ouvrir(0, 1, 1, [](TFrmDmde &f) { QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton); });
     ASSERT_EQ(host.Dialogs().size(), 1u);
@@ -156,7 +158,7 @@ TEST_F(RequestFormTest, ValiderNeedsRowsAndRefusesWhileAnArchiveIsConsulted)
 
 TEST_F(RequestFormTest, AmountTabSearchesWithinTheMarginAndRefusesAWrongAmount)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Facture(1, "Alpha", "96", false);
     Facture(2, "Beta", "110", false);
     Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
@@ -185,7 +187,7 @@ TEST_F(RequestFormTest, AmountTabSearchesWithinTheMarginAndRefusesAWrongAmount)
 // hundred million and more whole, negative ones too.
 TEST_F(RequestFormTest, TheListsShowTheirAmountsWhole)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     const struct {
         int Dde, Doc;
         QString Table;
@@ -213,7 +215,7 @@ TEST_F(RequestFormTest, TheListsShowTheirAmountsWhole)
 
 TEST_F(RequestFormTest, NameAndDatesTabSearchesEveryPartyOrTenYearsOn)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Facture(1, "Alpha", "96", false, "2030-01-01");
     Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
         f.MontrerOnglet(f.TabNomDate);
@@ -241,7 +243,7 @@ TEST_F(RequestFormTest, NameAndDatesTabSearchesEveryPartyOrTenYearsOn)
 
 TEST_F(RequestFormTest, LeavingADayPointsOutADayOutOfTheMonthAndPadsOneDigit)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Ouvrir(0, 1, 1, [](TFrmDmde &f) {
         for (const char *jour : {"45", "0", "7"}) {
             f.EdtJourDu->SetText(QString::fromUtf8(jour));
@@ -256,7 +258,7 @@ TEST_F(RequestFormTest, LeavingADayPointsOutADayOutOfTheMonthAndPadsOneDigit)
 
 TEST_F(RequestFormTest, ATypedNameIsTakenAtOnceOrPickedAmongSeveral)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Client(7, "Bertin");
     Facture(7, "Bertin", "10", false);
     Facture(8, "Bernard", "20", false);
@@ -325,7 +327,7 @@ TEST_F(RequestFormTest, InactiveRequestAndTheDisabledPopUpItems)
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Text, u"INACTIF"_s);
 
-    StandIn(4);
+    StandIn(demandes::Validation);
     Ouvrir(4, 1, 1, [](TFrmDmde &f) {
         EXPECT_EQ(f.NextGrid1->PopupMenu(), f.PopupDiffRlc);
         EXPECT_FALSE(f.ModifierEtatCommentaire1->isEnabled());
@@ -335,7 +337,7 @@ TEST_F(RequestFormTest, InactiveRequestAndTheDisabledPopUpItems)
 
 TEST_F(RequestFormTest, ARejectedStatementIsReportedAndLeavesTheGridEmpty)
 {
-    StandIn(0);
+    StandIn(demandes::Paiement);
     Facture(1, "Alpha", "100", false);
     Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
         ASSERT_EQ(f.NextGrid1->RowCount(), 1);
@@ -360,10 +362,10 @@ TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
     const TFormRequest devis{{u"DocOrigine"_s, u"3"_s}};
     // The quotes' two actions, validation and its cancellation, stand
     // unavailable until the test gives the first a routine.
-    RetirerDemande(4);
-    RetirerDemande(12);
+    RetirerDemande(demandes::Validation);
+    RetirerDemande(demandes::AnnulationValidation);
     EXPECT_FALSE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
-    StandIn(4);
+    StandIn(demandes::Validation);
     EXPECT_TRUE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
     auto quotes = ui::Form::Create<TAutFrmAction>(principal);
     quotes->AppliquerRequete({{u"DocOrigine"_s, u"3"_s}});
@@ -382,7 +384,7 @@ TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Text, u"Faire une sélection\r"_s);
 
-    StandIn(11);
+    StandIn(demandes::AnnulationPaiement);
     Facture(1, "Alpha", "100", true);
     auto factures = ui::Form::Create<TAutFrmAction>(principal);
     factures->AppliquerRequete({{u"DocOrigine"_s, u"1"_s}});
@@ -402,7 +404,7 @@ TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
 
 TEST_F(RequestFormTest, TheBooksSumThePeriodAboveTheGrid)
 {
-    StandIn(19);
+    StandIn(demandes::LivreRecettes);
     Exec(u"INSERT INTO TbFre (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Total_Ht, "
          u"TbDoc_Total_Tva, TbDoc_Total_ttc) VALUES (1, 'Alpha', '2026-03-05', 1000, 200, 1200)"_s);
     Ouvrir(19, 1, 1, [](TFrmDmde &f) {
@@ -508,7 +510,7 @@ TEST_F(RequestFormTest, TheExportPanelSavesTheRunAsXlsOrXlsx)
              u"VALUES (%1, 1, '%2', '2026-03-05', %3, %3, 'N', 'N', 1)"_s.arg(id).arg(QString::fromUtf8(nom),
                                                                                    QString::fromUtf8(total)));
     // The print engine's recap of the run, one entry a printed invoice.
-    InscrireDemande(2, {[this](TDemandeEnCours &d) {
+    InscrireDemande(demandes::Reedition, {[this](TDemandeEnCours &d) {
                             for (const TLigneDemande &l : d.Lignes) {
                                 principal.Xp_Quoi.Add(u"Facture"_s);
                                 principal.Xp_NDoc.Add(QString::number(l.IdDoc));
@@ -611,7 +613,7 @@ TEST_F(RequestFormTest, TheExportAsksBeforeReplacingTheFileItWrites)
 
 TEST_F(RequestFormTest, BatchPanelOpensWhereItWasLeftWithinTheForm)
 {
-    StandIn(2);
+    StandIn(demandes::Reedition);
     EcritRegistreGlob(u"RgPnlLeftDde"_s, u"-150"_s);
     EcritRegistreGlob(u"RgPnlTopDde"_s, u"40"_s);
     Ouvrir(2, 1, 1, [](TFrmDmde &f) {
@@ -660,7 +662,7 @@ TEST_F(RequestFormTest, Pictures)
     EcritRegistreDoss(u"Dmde_Aff_PnlFlt_MultiEdtYN"_s, u"Y"_s);
     EcritRegistreDoss(u"Dmde_Aff_PnlFlt_ExportEdtYN"_s, u"Y"_s);
     for (auto [dde, doc, tiers] : {std::tuple{0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {26, 8, 2}}) {
-        InscrireDemande(dde, {[](TDemandeEnCours &) {}, [](TDemandeEnCours &) {}, {}, {}});
+        InscrireDemande(static_cast<TTypeDemande>(dde), {[](TDemandeEnCours &) {}, [](TDemandeEnCours &) {}, {}, {}});
         Ouvrir(dde, doc, tiers, [&, dde = dde](TFrmDmde &f) {
             if (dde == 1) {
                 f.EdtJourDuBis->SetText(u"01"_s);
@@ -679,10 +681,10 @@ TEST_F(RequestFormTest, Pictures)
                     save(f, u"request_form_0_"_s + t->objectName());
                 }
         });
-        RetirerDemande(dde);
+        RetirerDemande(static_cast<TTypeDemande>(dde));
     }
     InscrireTableDemandes();
-    StandIn(4);
+    StandIn(demandes::Validation);
     auto a = ui::Form::Create<TAutFrmAction>(principal);
     a->AppliquerRequete({{u"DocOrigine"_s, u"1"_s}});
     host.OnForm<TAutFrmAction>([&](TAutFrmAction &f) {

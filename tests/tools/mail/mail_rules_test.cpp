@@ -53,20 +53,21 @@ TEST(MailRules, PreparedSubjectAndTextFollowTheDocumentsKindAndWording)
 {
     struct Case {
         const char *type;
-        int kind, wording;
+        TSorteDoc kind;
+        int wording;
         QString subject, noun;
     };
     const Case cases[] = {
-        {"DCC", 1, 0, u"Votre Facture"_s, u"la facture"_s},
-        {"DCC", 2, 0, u"Votre Facture"_s, u"la facture"_s},
-        {"DCC", 1, 2, u"Votre quittance"_s, u"la quittance"_s},
-        {"DCC", 2, 6, u"Votre relevé de cotisation"_s, u"le relevé de cotisation"_s},
-        {"DCC", 1, 15, u"Votre Honoraire"_s, u"l'honoraire"_s},
-        {"DCC", 3, 0, u"Votre Devis"_s, u"le devis"_s},
-        {"DCC", 4, 0, u"Votre Bon de Livraison"_s, u"le bon de livraison"_s},
-        {"DCC", 5, 7, u"Votre Commande"_s, u"la commande"_s},
-        {"DCC", 9, 0, QString(), QString()},
-        {"DCC", 1, 16, QString(), QString()},
+        {"DCC", sortes::Facture, 0, u"Votre Facture"_s, u"la facture"_s},
+        {"DCC", sortes::Avoir, 0, u"Votre Facture"_s, u"la facture"_s},
+        {"DCC", sortes::Facture, 2, u"Votre quittance"_s, u"la quittance"_s},
+        {"DCC", sortes::Avoir, 6, u"Votre relevé de cotisation"_s, u"le relevé de cotisation"_s},
+        {"DCC", sortes::Facture, 15, u"Votre Honoraire"_s, u"l'honoraire"_s},
+        {"DCC", sortes::Devis, 0, u"Votre Devis"_s, u"le devis"_s},
+        {"DCC", sortes::BonLivraison, 0, u"Votre Bon de Livraison"_s, u"le bon de livraison"_s},
+        {"DCC", sortes::BonCommande, 7, u"Votre Commande"_s, u"la commande"_s},
+        {"DCC", sortes::FactureAchat, 0, QString(), QString()},
+        {"DCC", sortes::Facture, 16, QString(), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.kind << "/" << c.wording);
@@ -76,16 +77,16 @@ TEST(MailRules, PreparedSubjectAndTextFollowTheDocumentsKindAndWording)
         EXPECT_EQ(m.Corps, u"Bonjour,\r\nVeuillez trouver en pièce jointe "_s + c.noun +
                                u" N°: FA12 du: 03/02/2022.\r\nCordialement."_s);
     }
-    const courriel::TMailPrepare don = courriel::PreparerMail(u"DON"_s, 0, 0, u"12"_s, u"05/06/2024"_s);
+    const courriel::TMailPrepare don = courriel::PreparerMail(u"DON"_s, sortes::Aucune, 0, u"12"_s, u"05/06/2024"_s);
     EXPECT_EQ(don.Objet, u"Recu au titre des dons (cerfa)"_s);
     EXPECT_EQ(don.Corps,
               u"Bonjour,\r\nVeuillez trouver en pièce jointe le reçu de votre don du: 05/06/2024.\r\nCordialement."_s);
-    const courriel::TMailPrepare libre = courriel::PreparerMail(QString(), 1, 0, u"FA12"_s, u"03/02/2022"_s);
+    const courriel::TMailPrepare libre = courriel::PreparerMail(QString(), sortes::Facture, 0, u"FA12"_s, u"03/02/2022"_s);
     EXPECT_TRUE(libre.Objet.isEmpty() && libre.Corps.isEmpty());
 
     // A wording outside the sixteen leaves the words as they were.
     QString objet = u"avant"_s, article = u"avant"_s;
-    courriel::MotsDocument(1, 99, objet, article);
+    courriel::MotsDocument(sortes::Facture, 99, objet, article);
     EXPECT_EQ(objet, u"avant"_s);
     EXPECT_EQ(article, u"avant"_s);
 }

@@ -15,23 +15,23 @@ class StockMovementsTest : public SeededCompanyTest {};
 TEST(StockJournal, EachKindStoresItsSign)
 {
     const struct {
-        int Type;
+        TSorteDoc Type;
         double Ligne;
         bool Conversion;
         double Journal;
     } cas[] = {
-        {1, 3, false, -3},  // invoice
-        {2, -2, false, 2},  // credit note: the returned goods come back
-        {3, 0, false, 0},   // quote
-        {4, 5, false, -5},  // delivery note
-        {8, 4, false, 4},   // supplier delivery
-        {8, -1, false, -1},
-        {5, 6, true, -6},   // a converted document
+        {sortes::Facture, 3, false, -3},
+        {sortes::Avoir, -2, false, 2}, // the returned goods come back
+        {sortes::Devis, 0, false, 0},
+        {sortes::BonLivraison, 5, false, -5},
+        {sortes::Reappro, 4, false, 4},
+        {sortes::Reappro, -1, false, -1},
+        {sortes::BonCommande, 6, true, -6}, // a converted document
     };
     for (const auto &c : cas)
         EXPECT_EQ(QuantiteJournal(c.Type, c.Ligne, c.Conversion), c.Journal) << c.Type << " " << c.Ligne;
-    EXPECT_THROW(QuantiteJournal(5, 1, false), std::invalid_argument);
-    EXPECT_THROW(QuantiteJournal(9, 1, false), std::invalid_argument);
+    EXPECT_THROW(QuantiteJournal(sortes::BonCommande, 1, false), std::invalid_argument);
+    EXPECT_THROW(QuantiteJournal(sortes::FactureAchat, 1, false), std::invalid_argument);
 }
 
 TEST_F(StockMovementsTest, TheCurrentStockIsTheBaseQuantityPlusTheMovements)
@@ -43,10 +43,10 @@ TEST_F(StockMovementsTest, TheCurrentStockIsTheBaseQuantityPlusTheMovements)
     TKLDQuery &q = *principal.qQuery;
     {
         TKLDTransactionGuard guard(*principal.KLDDatabase1);
-        EcrireMouvementStock(q, {12, 1, 31, QDate(2026, 3, 2), QuantiteJournal(1, 1, false)});
-        EcrireMouvementStock(q, {12, 8, 4, QDate(2026, 1, 5), QuantiteJournal(8, 4, false)});
+        EcrireMouvementStock(q, {12, sortes::Facture, 31, QDate(2026, 3, 2), QuantiteJournal(sortes::Facture, 1, false)});
+        EcrireMouvementStock(q, {12, sortes::Reappro, 4, QDate(2026, 1, 5), QuantiteJournal(sortes::Reappro, 4, false)});
         // Another product whose number begins the same.
-        EcrireMouvementStock(q, {120, 1, 31, QDate(2026, 3, 2), -50});
+        EcrireMouvementStock(q, {120, sortes::Facture, 31, QDate(2026, 3, 2), -50});
         RecalculerStockProduit(q, 12);
         guard.Commit();
     }
@@ -68,8 +68,8 @@ TEST_F(StockMovementsTest, ARolledBackSaveLeavesNoMovement)
     TKLDQuery &q = *principal.qQuery;
     {
         TKLDTransactionGuard guard(*principal.KLDDatabase1);
-        EcrireMouvementStock(q, {1, 1, 31, QDate(2026, 3, 2), -3});
-        EXPECT_THROW(EcrireMouvementStock(q, {1, 1, 31, QDate(), -3}), std::invalid_argument);
+        EcrireMouvementStock(q, {1, sortes::Facture, 31, QDate(2026, 3, 2), -3});
+        EXPECT_THROW(EcrireMouvementStock(q, {1, sortes::Facture, 31, QDate(), -3}), std::invalid_argument);
     }
     EXPECT_TRUE(Values(u"SELECT TbTES_NmIdPrdt FROM TbTES"_s).isEmpty());
 }
