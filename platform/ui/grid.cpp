@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -455,9 +456,12 @@ void Grid::ShowFigureWhole(int column, const QTableWidgetItem &item)
     // As the style draws an item's text: its margins each side, and the
     // grid line the cell gives up.
     const QVariant font = item.data(Qt::FontRole);
-    const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : this->font());
+    // The style elides by the text's fractional width: rounded down, a
+    // figure a fraction of a pixel too wide lost its last digits.
+    const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : this->font());
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int width = metrics.horizontalAdvance(item.text()) + 2 * margin + (showGrid() ? 1 : 0);
+    const int width =
+        static_cast<int>(std::ceil(metrics.horizontalAdvance(item.text()))) + 2 * margin + (showGrid() ? 1 : 0);
     c.FigureWidth = std::max(c.FigureWidth, width);
     if (!isColumnHidden(column) && columnWidth(column) < width)
         setColumnWidth(column, width);

@@ -68,7 +68,7 @@ inline QStringList CutCells(const ui::Grid &Grid)
             option.text = item->text();
             option.displayAlignment = Qt::Alignment(item->data(Qt::TextAlignmentRole).toInt());
             const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &option, &Grid).width() - 2 * margin;
-            if (option.fontMetrics.horizontalAdvance(option.text) > room)
+            if (QFontMetricsF(option.font).horizontalAdvance(option.text) > room)
                 cut << QStringLiteral("%1, %2: %3").arg(Grid.ColumnHeader(c)).arg(r).arg(option.text);
         }
     }
