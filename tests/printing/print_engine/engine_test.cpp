@@ -112,14 +112,10 @@ TEST_F(EngineTest, APdfThatCannotBeWrittenIsReportedAndMarksNothingPrinted)
         const QString pdf = QString::fromStdString(Path);
         const std::size_t shown = host.Dialogs().size();
         host.OnForm<TMainForm>([&](TMainForm &f) {
-            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
-                s.Dialogue->selectFile(pdf);
-                QMetaObject::invokeMethod(s.Dialogue, "accept");
-            });
             host.Answer(ui::mrYes); // the file is replaced
             {
                 const testsupport::FileSizeLimit limit(Limit);
-                f.SBtnCreerPdf->click();
+                BoutonPdf(f, pdf);
             }
             f.SetModalResult(ui::mrOk);
         });
@@ -448,14 +444,10 @@ TEST_F(EngineTest, AViewersCopyThatCannotBeWrittenIsReported)
         const QString pdf = QString::fromStdString(Path);
         const std::size_t shown = host.Dialogs().size();
         host.OnForm<TMainFormXX>([&](TMainFormXX &v) {
-            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
-                s.Dialogue->selectFile(pdf);
-                QMetaObject::invokeMethod(s.Dialogue, "accept");
-            });
             host.Answer(ui::mrYes); // the file is replaced
             {
                 const testsupport::FileSizeLimit limit(Limit);
-                v.BtnEnregistrerPdf->click();
+                BoutonPdf(*v.BtnEnregistrerPdf, pdf);
             }
             EXPECT_TRUE(v.isEnabled());
             v.BtnQuitter->click();

@@ -59,7 +59,9 @@ protected:
 
     // The preview's "PDF" button, its save dialog answered with Path, or
     // cancelled when Path is empty.
-    void BoutonPdf(TMainForm &Apercu, const QString &Path)
+    void BoutonPdf(TMainForm &Apercu, const QString &Path) { BoutonPdf(*Apercu.SBtnCreerPdf, Path); }
+    // The same for any button that saves a PDF through the save dialog.
+    void BoutonPdf(QAbstractButton &Bouton, const QString &Path)
     {
         host.OnForm<TFrmSavePdf>([Path](TFrmSavePdf &s) {
             if (Path.isEmpty())
@@ -69,7 +71,7 @@ protected:
                 QMetaObject::invokeMethod(s.Dialogue, "accept");
             }
         });
-        Apercu.SBtnCreerPdf->click();
+        Bouton.click();
     }
 
     void ExecImp(const QString &Sql)
