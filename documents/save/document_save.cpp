@@ -538,9 +538,9 @@ void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const std::
 
 void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
 {
-    const int k = D.Remise.Sorte;
-    const bool achat = k == 9;
-    if (D.Remise.IdTypeAction != u"M"_s || D.Remise.LgUtCopieDocSur == u"Y"_s || !((k >= 0 && k <= 2) || achat))
+    const bool achat = D.Remise.Sorte == sortes::FactureAchat;
+    if (D.Remise.IdTypeAction != u"M"_s || D.Remise.LgUtCopieDocSur == u"Y"_s ||
+        !(sortes::EnTablesFacture(D.Remise.Sorte) || achat))
         return;
     if (D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s && D.Remise.IdCtrlemodifPmtTotal != u"Y"_s &&
         D.Remise.IdCtrlemodifPmtAttente != u"Y"_s)
