@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <algorithm>
 #include <exception>
 #include <optional>
@@ -509,10 +510,7 @@ void TFrmSaiKs::LancementFrmProduits()
     if (!TFormOpeners::Instance().Has(kSelecteurProduits))
         return;
     TEMP_FRM_PRDT = true;
-    struct Liberer {
-        bool &Drapeau;
-        ~Liberer() { Drapeau = false; }
-    } liberer{TEMP_FRM_PRDT};
+    const auto liberer = qScopeGuard([this] { TEMP_FRM_PRDT = false; });
     const int p = std::max(0, cxGrid1->currentRow());
     LW_Vers_TBProvK(-1);
     ID_ROW_RCP_PRDT = cxGrid1->Cell(ColSerie, p);

@@ -2,6 +2,7 @@
 // to the writer, the write in one transaction, the print and the closing.
 // Every stop leaves the form open with what was typed.
 
+#include <QScopeGuard>
 #include <optional>
 
 #include "app/core/services/now.h"
@@ -43,10 +44,7 @@ void TFrmSaiKs::BtnImprimerClick()
         return;
     }
     TEMP_FRM_PRDT = true;
-    struct Liberer {
-        bool &Drapeau;
-        ~Liberer() { Drapeau = false; }
-    } liberer{TEMP_FRM_PRDT};
+    const auto liberer = qScopeGuard([this] { TEMP_FRM_PRDT = false; });
     EdtChxClient->setFocus();
     LW_Vers_TBProvK(0);
     if (ControleEtatListeTVA())
